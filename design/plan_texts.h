@@ -1,0 +1,20 @@
+#pragma once
+// Texts that several calculations share.
+#include <string>
+
+#include "design/run_state.h"
+
+namespace stp {
+
+// "N= 4000 palpha=0.010 pbeta=0.040 alpha=0.050" followed by `beta_label`
+// and beta: the first summary line of the searches and the individual values
+// (the single search writes "  beta=", the others " beta=").
+std::string DesignPointsText(const DesignParameters& p, const std::string& sep, const char* beta_label);
+
+// Records the plan of the last run for the charts. `design_points` says
+// whether the run had palpha, pbeta, alpha and beta as its design.
+void RememberSinglePlan(RunState& state, std::int32_t n, std::int32_t c, bool design_points, double endwert = 0.0);
+void RememberDoublePlan(RunState& state, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
+                        std::int32_t c3, bool design_points, double endwert = 0.0);
+
+}  // namespace stp

@@ -1,0 +1,60 @@
+#include "design/result_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "stats/run_error.h"
+
+namespace stp {
+
+namespace {
+constexpr const char* kLineEnd = "\r\n";
+}
+
+ResultFile::~ResultFile() {
+    if (file_) std::fclose(file_);  // a run that fails already reports its own error
+}
+
+void ResultFile::Fail(const char* what, int error) {
+    // The file is closed before the error leaves the run; errors of that
+    // close are ignored, the first error is the one the user sees.
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    throw RunError(std::string(what) + " \"" + path_.string() + "\": " + std::strerror(error));
+}
+
+void ResultFile::Create(const std::filesystem::path& path) {
+    if (file_) Close();
+    path_ = path;
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) Fail("Die Ergebnisdatei kann nicht angelegt werden:", errno ? errno : EIO);
+}
+
+void ResultFile::Write(const std::string& text) {
+    if (!file_) return;
+    errno = 0;
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        Fail("Fehler beim Schreiben der Ergebnisdatei", errno ? errno : EIO);
+}
+
+void ResultFile::EndLine() { Write(kLineEnd); }
+
+void ResultFile::Close() {
+    if (!file_) return;
+    std::FILE* f = file_;
+    file_ = nullptr;
+    errno = 0;
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    const int flush_error = errno;
+    const bool closed = std::fclose(f) == 0;
+    const int close_error = errno;
+    if (!flushed || !closed)
+        throw RunError(std::string("Fehler beim Schreiben der Ergebnisdatei \"") + path_.string() +
+                       "\": " + std::strerror(!flushed ? (flush_error ? flush_error : EIO)
+                                                       : (close_error ? close_error : EIO)));
+}
+
+}  // namespace stp
