@@ -1,0 +1,244 @@
+// Whole "Optimaler Plan" runs, single and double, through scripted answers:
+// trace lines, result blocks and summary lines.
+#include <boost/math/distributions/hypergeometric.hpp>
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <regex>
+
+#include "design/number_texts.h"
+#include "support/run_fixture.h"
+
+namespace stp::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+// Independent reference values from Boost.Math's hypergeometric distribution.
+unsigned Defects(std::int32_t N, double p) { return static_cast<unsigned>(std::nearbyint(static_cast<long double>(N) * p)); }
+
+double BoostSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+    const unsigned D = Defects(N, p);
+    boost::math::hypergeometric_distribution<double> h(D, n, N);
+    const unsigned lo = static_cast<unsigned>(std::max(0, n + static_cast<int>(D) - N));
+    if (static_cast<unsigned>(c) < lo) return 0.0;
+    return boost::math::cdf(h, std::min<unsigned>(c, std::min<unsigned>(n, D)));
+}
+
+// Expected items inspected when inspection stops at the (c+1)-th nonconforming item.
+double BoostCurtailedEffort(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+    const unsigned D = Defects(N, p);
+    double e = n * BoostSingleOC(N, n, c, p);
+    for (std::int32_t j = c + 1; j <= n; ++j) {
+        // exactly c nonconforming among the first j − 1, then one at j
+        if (static_cast<unsigned>(c) > D) break;
+        boost::math::hypergeometric_distribution<double> h(D, j - 1, N);
+        const int lo = std::max(0, j - 1 + static_cast<int>(D) - N);
+        if (c < lo || c > std::min<int>(j - 1, D)) continue;
+        e += j * boost::math::pdf(h, c) * (static_cast<double>(D) - c) / (N - j + 1);
+    }
+    return e;
+}
+
+double BoostSingleAOQL(std::int32_t N, std::int32_t n, std::int32_t c) {
+    double best = 0.0;
+    for (std::int32_t D = 0; D <= N; ++D) {
+        boost::math::hypergeometric_distribution<double> h(D, n, N);
+        double a = 0.0;
+        for (int x = std::max(0, n + D - N); x <= std::min({c, n, D}); ++x)
+            a += boost::math::pdf(h, x) * (D - x) / (N - x);
+        best = std::max(best, a);
+    }
+    return best;
+}
+
+class OptimalPlanTest : public RunFixture {};
+
+TEST_F(OptimalPlanTest, SingleDefaultsAtBriefPrint) {
+    Run(kSinglePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
+    const auto body = BodyLines();
+    ASSERT_EQ(body.size(), 10u);
+    EXPECT_EQ(body[0], "c= 0  n= 57  L(palpha)=  0.561615  L(pbeta)=  0.095978");
+    EXPECT_THAT(body[1], StartsWith("c= 1  n= 95  L(palpha)="));
+    EXPECT_THAT(body[2], StartsWith("c= 2  n= 131  L(palpha)="));
+    EXPECT_THAT(body[3], StartsWith("c= 3  n= 164  L(palpha)="));
+    EXPECT_EQ(body[4], "c= 4  n= 196  L(palpha)=  0.956170  L(pbeta)=  0.098586");
+    EXPECT_EQ(body[5], "##### optimaler Plan:");
+    EXPECT_EQ(body[6], "c=4  n=196");
+    const double ea = BoostCurtailedEffort(4000, 196, 4, 0.01);
+    const double eb = BoostCurtailedEffort(4000, 196, 4, 0.04);
+    EXPECT_EQ(body[7], "Prüfaufwand (abbrechende Kontrolle) bei palpha-->" + OneDecimalField(ea) +
+                           "  bei pbeta-->" + OneDecimalField(eb));
+    const double aoql = BoostSingleAOQL(4000, 196, 4);
+    EXPECT_EQ(body[8], "maximaler Durchschlupf-->" + FormatReal(4, aoql, "."));
+    EXPECT_EQ(body[9], "");
+
+    EXPECT_THAT(Summary(), ElementsAre("N= 4000 palpha=0.010 pbeta=0.040 alpha=0.050  beta=0.100", "optimaler Plan:",
+                                       "c= 4  n= 196",
+                                       "Prüfaufwand abbrechende Kontrolle bei palpha-->" + OneDecimalText(ea, ".") +
+                                           "  bei pbeta-->" + OneDecimalText(eb, "."),
+                                       "maximaler Durchschlupf:" + FormatReal(4, aoql, "."), " ", " "));
+    EXPECT_EQ(state.params.n, 196);
+    EXPECT_EQ(state.params.c, 4);
+}
+
+TEST_F(OptimalPlanTest, SingleDefaultsAtFullPrintTraceEveryStep) {
+    Run(kSinglePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
+    const auto body = BodyLines();
+    ASSERT_EQ(body.size(), 205u + 5u);
+    EXPECT_EQ(body[0], "c= 0  n= 1  L(pbeta)=  0.960000");
+    int pbeta_lines = 0, palpha_lines = 0;
+    for (std::size_t i = 0; i < 205; ++i) {
+        if (body[i].find("L(palpha)=") != std::string::npos)
+            ++palpha_lines;
+        else if (body[i].find("L(pbeta)=") != std::string::npos)
+            ++pbeta_lines;
+    }
+    EXPECT_EQ(pbeta_lines, 200);
+    EXPECT_EQ(palpha_lines, 5);
+    EXPECT_EQ(body[204], "c= 4  n= 196  L(palpha)=  0.956170  L(pbeta)=  0.098586");
+    // The step before it evaluated the same plan at pbeta.
+    EXPECT_EQ(body[203], "c= 4  n= 196  L(pbeta)=  0.098586");
+}
+
+TEST_F(OptimalPlanTest, SingleSmallLots) {
+    // N = 3: no plan; the search stops at n = N with c raised once more.
+    Run(kSinglePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(3)});
+    EXPECT_THAT(BodyLines(), ElementsAre("c= 0  n= 3  L(palpha)= -1.000000  L(pbeta)=  1.000000",
+                                         "##### Keinen optimalen Plan gefunden!", ""));
+    EXPECT_EQ(state.summary.Get(3), "c= 1  n= 3");
+    EXPECT_EQ(state.summary.Get(4), "Prüfaufwand abbrechende Kontrolle bei palpha-->-1.0  bei pbeta-->-1.0");
+    EXPECT_EQ(state.summary.Get(5), "maximaler Durchschlupf:0.000");
+
+    // N = 50: 50 · 0.01 in extended precision lies just above one half, so
+    // the lot holds one nonconforming item at palpha.
+    Run(kSinglePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(50)});
+    const auto body = BodyLines();
+    ASSERT_GE(body.size(), 2u);
+    EXPECT_THAT(body[0], StartsWith("c= 0  n= 34  L(palpha)=  0.320000  L(pbeta)="));
+    EXPECT_EQ(body[1], "c= 1  n= 48  L(palpha)=  1.000000  L(pbeta)=  0.079184");
+    EXPECT_EQ(state.summary.Get(3), "c= 1  n= 48");
+
+    // N = 1 is the smallest lot: no plan, and the walk ends.
+    Run(kSinglePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1)});
+    EXPECT_EQ(state.summary.Get(3), "c= 1  n= 1");
+}
+
+TEST_F(OptimalPlanTest, SinglePlansMeetBothPointsByAnIndependentMethod) {
+    struct Case {
+        std::int32_t N;
+        double palpha, pbeta, alpha, beta;
+    };
+    // Lots and design points of the kind found in published tables of
+    // hypergeometric single plans.
+    const std::vector<Case> cases = {
+        {1000, 0.01, 0.05, 0.05, 0.10}, {500, 0.02, 0.08, 0.05, 0.10}, {10000, 0.005, 0.02, 0.05, 0.10},
+        {200, 0.01, 0.10, 0.05, 0.05},  {2500, 0.015, 0.06, 0.10, 0.10},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "N=" << k.N << " palpha=" << k.palpha << " pbeta=" << k.pbeta);
+        Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(k.palpha), V(k.pbeta), V(k.alpha), V(k.beta), V(k.N)});
+        const std::int32_t n = state.params.n, c = state.params.c;
+        ASSERT_LT(n, k.N);
+        EXPECT_GE(BoostSingleOC(k.N, n, c, k.palpha), 1 - k.alpha - 1e-12);
+        EXPECT_LE(BoostSingleOC(k.N, n, c, k.pbeta), k.beta + 1e-12);
+        // n is the smallest size for this c that meets the consumer's point ...
+        EXPECT_GT(BoostSingleOC(k.N, n - 1, c, k.pbeta), k.beta);
+        // ... and no smaller acceptance number meets both points at any size up to n.
+        if (c > 0) {
+            for (std::int32_t m = 1; m <= n; ++m) {
+                if (BoostSingleOC(k.N, m, c - 1, k.pbeta) <= k.beta) {
+                    EXPECT_LT(BoostSingleOC(k.N, m, c - 1, k.palpha), 1 - k.alpha) << "m=" << m;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(OptimalPlanTest, DoubleDefaultsAtBriefPrint) {
+    Run(kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    const auto body = BodyLines();
+    ASSERT_EQ(body.size(), 2u + 37u + 5u + 1u);
+    EXPECT_EQ(body[0], "Existenztest erfolgreich Wkt.=  0.000000");
+    EXPECT_EQ(body[1], "fak=1");
+    EXPECT_EQ(body[2], "c1=0  c2=1  c3=1  n=1  L(pbeta)=  0.998410");
+    int pbeta = 0, palpha = 0, stars = 0;
+    for (std::size_t i = 2; i < 39; ++i) {
+        if (body[i] == "****")
+            ++stars;
+        else if (body[i].find("L(palpha)=") != std::string::npos)
+            ++palpha;
+        else if (body[i].find("L(pbeta)=") != std::string::npos)
+            ++pbeta;
+    }
+    EXPECT_EQ(pbeta, 18);
+    EXPECT_EQ(palpha, 18);
+    EXPECT_EQ(stars, 1);
+    const auto star = std::find(body.begin(), body.end(), "****");
+    ASSERT_NE(star, body.end());
+    EXPECT_EQ(*(star - 1), "c1=0  c2=3  c3=4  n=99  L(palpha)=  0.950318  L(pbeta)=  0.096903  m=85");
+    EXPECT_THAT(std::vector<std::string>(body.end() - 6, body.end()),
+                ElementsAre("##### optimaler Plan:", "c1=0  c2=3  c3=4  n=99",
+                            "Prüfaufwand nicht abbrechende Kontrolle bei palpha-->     160.2  bei pbeta-->     140.4",
+                            "Prüfaufwand abbrechende Kontrolle bei palpha-->     158.9  bei pbeta-->     105.2",
+                            "maximaler Durchschlupf:0.01239", ""));
+    EXPECT_THAT(Summary(),
+                ElementsAre("N= 4000 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100 faktor= 1", "optimaler Plan:",
+                            "c1= 0  c2= 3  c3= 4  n= 99",
+                            "Prüfaufwand nicht abbrechende Kontrolle bei palpha-->160.2  bei pbeta-->140.4",
+                            "Prüfaufwand abbrechende Kontrolle bei palpha-->158.9  bei pbeta-->105.2",
+                            "maximaler Durchschlupf:0.01239  Anzahl Erfolge: 1", " "));
+}
+
+TEST_F(OptimalPlanTest, DoubleDefaultsAtFullAndNoPrint) {
+    Run(kDoublePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    EXPECT_EQ(BodyLines().size(), 2u + 256u + 5u + 1u);
+
+    WriteFile("old");
+    Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    EXPECT_EQ(FileText(), "old");
+    EXPECT_EQ(state.summary.Get(7), "Existenztest erfolgreich.");
+    EXPECT_EQ(state.summary.Get(3), "c1= 0  c2= 3  c3= 4  n= 99");
+    // The plan values hold the last plan examined, which ended the search.
+    EXPECT_EQ(state.params.c2, 4);
+}
+
+TEST_F(OptimalPlanTest, DoubleWithoutPlan) {
+    // N = 1: start size and best size are both 1 from the start.
+    Run(kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1), Ok()});
+    EXPECT_THAT(BodyLines(), ElementsAre("Existenztest negativ Wkt.=  1.000000", "fak=1",
+                                         "c1=0  c2=1  c3=1  n=1  L(pbeta)= -1.000000",
+                                         "c1=0  c2=1  c3=1  n=1  L(palpha)= -1.000000  L(pbeta)= -1.000000  m=1",
+                                         "##### Keinen optimalen Plan gefunden!", ""));
+    EXPECT_THAT(Summary(), ElementsAre("N= 1 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100 faktor= 1",
+                                       "optimaler Plan:", "Keinen optimalen Plan gefunden!", " ", " ", " ", " "));
+
+    // N = 10: no nonconforming item at pbeta, so every accepted plan has
+    // L(pbeta) = 1; once n1 + n2 reaches the lot nothing can change any more
+    // and the search ends after the first combination.
+    auto dialog = Run(kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), Ok()});
+    EXPECT_TRUE(dialog.messages.empty());
+    EXPECT_THAT(BodyLines(), ElementsAre("Existenztest negativ Wkt.=  1.000000", "fak=1",
+                                         "c1=0  c2=1  c3=1  n=1  L(pbeta)=  1.000000",
+                                         "c1=0  c2=1  c3=1  n=5  L(palpha)= -1.000000  L(pbeta)= -1.000000  m=5",
+                                         "##### Keinen optimalen Plan gefunden!", ""));
+
+    // Print level 1 puts the negative existence test into line 7.
+    Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), V(3)});
+    EXPECT_EQ(state.summary.Get(7), "Existenztest negativ.");
+    EXPECT_EQ(state.summary.Get(1), "N= 10 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100 faktor= 3");
+}
+
+TEST_F(OptimalPlanTest, IndividualValuesOfferThePlanFound) {
+    Run(kSinglePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
+    auto dialog = Run(kSinglePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), Ok(), Cancel()});
+    ASSERT_EQ(dialog.prompts.size(), 5u);
+    EXPECT_EQ(dialog.prompts[3].text, "Eingabe n=");
+    EXPECT_EQ(dialog.prompts[3].shown, "196");
+    EXPECT_EQ(dialog.prompts[4].shown, "4");
+}
+
+}  // namespace
+}  // namespace stp::testing

@@ -1,0 +1,194 @@
+// The frame of a calculation run: defaults, the run's own prompts, the
+// summary reset and the result file with its header, through scripted answers.
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+
+#include "stats/run_error.h"
+#include "support/run_fixture.h"
+
+namespace stp::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string kHeader =
+    "\r\n"
+    "2026-12-16 14:05:09\r\n"
+    "******* Ergebnisse des Planentwurfes *******\r\n"
+    "N= 4000  palpha= 1.00000000000000E-002  pbeta= 4.00000000000000E-002  alpha= 5.00000000000000E-002"
+    "  beta= 1.00000000000000E-001\r\n"
+    "\r\n";
+
+class CalculationRunTest : public RunFixture {};
+
+TEST_F(CalculationRunTest, FunctionsCancelledAtFirstOwnPromptLeavesExactlyTheHeader) {
+    auto dialog = Run(kSinglePlan, kNoPrint, kFunctionTables, {Ok(), Cancel()});
+    EXPECT_THAT(dialog.PromptTexts(), ElementsAre("Eingabe N=", "Eingabe Endwert p="));
+    EXPECT_EQ(FileText(), kHeader);  // CR LF lines, UTF-8, no byte-order mark, no closing line
+    // The summary was reset, and the cancelled table sets no text.
+    EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
+}
+
+TEST_F(CalculationRunTest, PromptsOfEachModeInOrderWithRanges) {
+    auto opt = Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()});
+    EXPECT_THAT(opt.PromptTexts(), ElementsAre("Eingabe palpha=", "Eingabe pbeta=", "Eingabe alpha=", "Eingabe beta=",
+                                               "Eingabe N=", "Eingabe Faktor="));
+    EXPECT_EQ(opt.prompts[0].upper, 1.0);
+    EXPECT_EQ(opt.prompts[2].upper, 0.2);
+    EXPECT_EQ(opt.prompts[4].lower, opt.prompts[4].upper);  // N without a range
+    EXPECT_EQ(opt.prompts[5].lower, 1.0);
+    EXPECT_EQ(opt.prompts[5].upper, 10.0);
+    EXPECT_EQ(opt.prompts[5].shown, "1");
+
+    auto values = Run(kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()});
+    EXPECT_THAT(values.PromptTexts(), ElementsAre("Eingabe palpha=", "Eingabe pbeta=", "Eingabe N=", "Eingabe n="));
+}
+
+TEST_F(CalculationRunTest, FirstRunDefaultsAreStoredOnceEvenWhenCancelled) {
+    auto first = Run(kSinglePlan, kNoPrint, kOptimalPlan, {Cancel()});
+    EXPECT_EQ(first.prompts[0].shown, "0.01");
+    // The cancelled first run shows an empty summary (no reset happened).
+    EXPECT_THAT(Summary(), ElementsAre("", "", "", "", "", "", ""));
+
+    auto second = Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.02), Ok(), Ok(), Ok(), Cancel()});
+    std::vector<std::string> shown;
+    for (const auto& p : second.prompts) shown.push_back(p.shown);
+    EXPECT_THAT(shown, ElementsAre("0.01", "0.04", "0.05", "0.1", "4000"));
+
+    // Confirmed values stay although the run was cancelled, and the defaults
+    // are not stored a second time.
+    auto third = Run(kSinglePlan, kNoPrint, kFunctionTables, {Cancel()});
+    EXPECT_EQ(state.params.palpha, 0.02);
+    EXPECT_EQ(state.params.nstuetz, 200);
+}
+
+TEST_F(CalculationRunTest, RefusedDesignPointsAndLotSizesChangeNothing) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        std::vector<Answer> answers;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"palpha = pbeta", kOptimalPlan, {V(0.04), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
+        {"palpha > pbeta", kIndividualValues, {V(0.05), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
+        {"N = 0", kFunctionTables, {V(0)}, "Parameter N falsch!"},
+        {"N negative", kIndividualValues, {V(0.01), V(0.04), V(-2)}, "Parameter N falsch!"},
+        {"cancel at beta", kOptimalPlan, {V(0.01), V(0.04), Ok(), Cancel()}, nullptr},
+        {"cancel at N", kFunctionTables, {Cancel()}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("old");
+        state.summary.Set(1, "previous");
+        state.work.SizeFor(10);
+        auto dialog = Run(kSinglePlan, kFullPrint, c.mode, c.answers);
+        if (c.message) {
+            EXPECT_THAT(dialog.messages, ElementsAre(c.message));
+        } else {
+            EXPECT_TRUE(dialog.messages.empty());
+        }
+        EXPECT_EQ(FileText(), "old");
+        EXPECT_EQ(state.summary.Get(1), "previous");
+        EXPECT_EQ(state.work.primary.Size(), 11);
+        state.params.palpha = 0.01;
+        state.params.pbeta = 0.04;
+        state.params.N = 4000;
+    }
+    // Entered values stay stored after the message.
+    Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.04), V(0.04)});
+    EXPECT_EQ(state.params.palpha, 0.04);
+}
+
+TEST_F(CalculationRunTest, ModeAndPrintLevelDecideWhetherTheFileIsWritten) {
+    struct Case {
+        std::int32_t kind, level, mode;
+        std::vector<Answer> answers;
+        bool written;
+    };
+    // Each run is cancelled at the calculation's first own prompt, after the
+    // point where the file is created.
+    const std::vector<Case> cases = {
+        {kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, false},
+        {kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
+        {kDoublePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
+        {kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
+        {kDoublePlan, kBriefPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
+        {kSinglePlan, kNoPrint, kFunctionTables, {Ok(), Cancel()}, true},
+        {kDoublePlan, kBriefPrint, kFunctionTables, {Ok(), Cancel()}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " level " << c.level << " mode " << c.mode);
+        WriteFile("old");
+        Run(c.kind, c.level, c.mode, c.answers);
+        EXPECT_EQ(FileText(), c.written ? kHeader : "old");
+    }
+}
+
+TEST_F(CalculationRunTest, LotSizeWithoutRoomForItsTablesEndsTheRunBeforeAnyReset) {
+    state.summary.Set(2, "kept");
+    ScriptedDialog dialog({V(2147483647)});
+    try {
+        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        FAIL() << "expected an error";
+    } catch (const RunError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("2147483647"));
+    }
+    EXPECT_FALSE(FileExists());
+    EXPECT_EQ(state.summary.Get(2), "kept");
+}
+
+TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
+    std::filesystem::create_directory(state.result_path);  // "erg.txt" is a directory
+    ScriptedDialog dialog({Ok(), Ok()});
+    try {
+        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        FAIL() << "expected an error";
+    } catch (const RunError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
+        EXPECT_THAT(e.what(), HasSubstr("nicht angelegt"));
+    }
+    // The next run tries again and succeeds once the obstacle is gone.
+    std::filesystem::remove(state.result_path);
+    Run(kSinglePlan, kFullPrint, kFunctionTables, {Ok(), Cancel()});
+    EXPECT_EQ(FileText(), kHeader);
+}
+
+TEST_F(CalculationRunTest, WriteFailureOnAFullDiskIsReportedAndTheFileClosed) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", state.result_path);
+    ScriptedDialog dialog({Ok(), V(0.5), V(200), V(20), V(1)});
+    try {
+        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        FAIL() << "expected an error";
+    } catch (const RunError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
+    }
+    EXPECT_EQ(OpenHandles(), 0);
+}
+
+TEST_F(CalculationRunTest, MenuPrintLevelIsRaisedForFunctionsOnly) {
+    Run(kDoublePlan, kNoPrint, kFunctionTables, {Ok(), V(0.2), V(4), V(20), V(20), V(0), V(1), V(2)});
+    const auto body = BodyLines();
+    ASSERT_GE(body.size(), 2u);
+    EXPECT_EQ(body.back(), "");  // the closing empty line of a finished run
+    EXPECT_EQ(state.summary.Get(1), "Funktionsberechnung abgeschlossen. Ergebnis auf Datei.");
+}
+
+TEST(SummaryLinesTest, LongLinesAreCutAt255BytesWithoutSplittingACharacter) {
+    SummaryLines s;
+    s.Set(1, std::string(254, 'a') + "ü" + "z");  // "ü" is two bytes and would straddle the limit
+    EXPECT_EQ(s.Get(1), std::string(254, 'a'));
+    s.Set(2, std::string(253, 'a') + "ü" + "z");
+    EXPECT_EQ(s.Get(2), std::string(253, 'a') + "ü");
+    s.Set(3, std::string(300, 'x'));
+    EXPECT_EQ(s.Get(3).size(), 255u);
+    const auto copy = CopySummaryLines(s);
+    EXPECT_EQ(copy[7], " ");
+    EXPECT_EQ(copy[9], " ");
+}
+
+}  // namespace
+}  // namespace stp::testing
