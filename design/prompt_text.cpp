@@ -1,0 +1,143 @@
+#include "design/prompt_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace stp {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t SkipBlanks(const std::string& text, std::size_t pos) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    return pos;
+}
+
+// Length of the decimal separator at `pos`: the regional one or a point;
+// 0 when there is none.
+std::size_t SeparatorAt(const std::string& text, std::size_t pos, const std::string& sep) {
+    if (!sep.empty() && text.compare(pos, sep.size(), sep) == 0) return sep.size();
+    if (pos < text.size() && text[pos] == '.') return 1;
+    return 0;
+}
+
+// Whether the number written in `number` (digits with an optional point, an
+// optional exponent part "e[+-]digits"; not zero) is at least 10. Works on
+// the text, so exponents beyond any integer type are no problem.
+bool DecimalExponentPositive(const std::string& number) {
+    const std::size_t e = number.find('e');
+    const std::size_t mantissa_end = e == std::string::npos ? number.size() : e;
+    const std::size_t point = number.find('.');
+    const std::size_t point_at = point == std::string::npos || point > mantissa_end ? mantissa_end : point;
+    const std::size_t first = number.find_first_of("123456789");
+    if (first == std::string::npos) return false;
+    // Exponent of the first non-zero digit within the mantissa.
+    long long shift = first < point_at ? static_cast<long long>(point_at - first) - 1
+                                       : -static_cast<long long>(first - point_at);
+    if (e == std::string::npos) return shift > 0;
+    bool negative = false;
+    std::size_t pos = e + 1;
+    if (number[pos] == '+' || number[pos] == '-') negative = number[pos++] == '-';
+    // Saturate: only the sign of the sum matters, and the mantissa shift is
+    // bounded by the text length.
+    constexpr long long kCap = 1'000'000'000'000LL;
+    long long exponent = 0;
+    for (; pos < number.size(); ++pos) {
+        exponent = exponent * 10 + (number[pos] - '0');
+        if (exponent > kCap) {
+            exponent = kCap;
+            break;
+        }
+    }
+    return (negative ? -exponent : exponent) + shift > 0;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseIntegerText(const std::string& text) {
+    std::size_t pos = SkipBlanks(text, 0);
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    const std::size_t first_digit = pos;
+    // The magnitude may reach 2^31 for the lowest value; anything beyond is
+    // refused as soon as it passes that, so leading zeros cost nothing.
+    constexpr std::int64_t kLimit = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+        magnitude = magnitude * 10 + (text[pos] - '0');
+        if (magnitude > kLimit) return std::nullopt;
+    }
+    if (pos == first_digit || pos != text.size()) return std::nullopt;
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<double> ParseRealText(const std::string& text, const std::string& sep) {
+    // The number is rebuilt with a point and without a '+' so that the
+    // conversion reads it the same way whatever the process locale says.
+    std::string number;
+    std::size_t pos = SkipBlanks(text, 0);
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        if (text[pos] == '-') number += '-';
+        ++pos;
+    }
+    int digits = 0;
+    bool separator_seen = false;
+    while (pos < text.size()) {
+        if (IsDigit(text[pos])) {
+            number += text[pos++];
+            ++digits;
+        } else if (const std::size_t len = SeparatorAt(text, pos, sep); len > 0 && !separator_seen) {
+            number += '.';
+            pos += len;
+            separator_seen = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+        number += 'e';
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) number += text[pos++];
+        int exponent_digits = 0;
+        for (; pos < text.size() && IsDigit(text[pos]); ++pos, ++exponent_digits) number += text[pos];
+        if (exponent_digits == 0) return std::nullopt;
+    }
+    if (pos != text.size()) return std::nullopt;
+
+    double value = 0.0;
+    const char* begin = number.data();
+    const char* end = begin + number.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ptr != end) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as 0 (underflow is silent); too large
+        // is refused. The decimal exponent of the first non-zero digit tells
+        // which: overflow lies above 10^308, underflow below 10^-323.
+        if (DecimalExponentPositive(number)) return std::nullopt;
+        return number[0] == '-' ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+bool PromptTextValid(const std::string& text, ValueKind kind, double lower, double upper, const std::string& sep) {
+    double value = 0.0;
+    if (kind == ValueKind::Integer) {
+        const auto parsed = ParseIntegerText(text);
+        if (!parsed) return false;
+        value = *parsed;
+    } else {
+        const auto parsed = ParseRealText(text, sep);
+        if (!parsed) return false;
+        value = *parsed;
+    }
+    const bool range_active = lower < upper;
+    return !range_active || (lower <= value && value <= upper);
+}
+
+}  // namespace stp
