@@ -114,23 +114,31 @@ void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std:
     RunContext ctx{state, dialog, file, kind, effective_level};
 
     bool finished = true;
-    switch (mode) {
-        case kOptimalPlan:
-            if (kind == kSinglePlan)
-                finished = OptimalSinglePlan(ctx);
-            else if (kind == kDoublePlan)
-                finished = OptimalDoublePlan(ctx);
-            break;
-        case kIndividualValues:
-            finished = IndividualValues(ctx);
-            break;
-        case kFunctionTables:
-            finished = FunctionTables(ctx);
-            break;
-        default:
-            break;
+    try {
+        switch (mode) {
+            case kOptimalPlan:
+                if (kind == kSinglePlan)
+                    finished = OptimalSinglePlan(ctx);
+                else if (kind == kDoublePlan)
+                    finished = OptimalDoublePlan(ctx);
+                break;
+            case kIndividualValues:
+                finished = IndividualValues(ctx);
+                break;
+            case kFunctionTables:
+                finished = FunctionTables(ctx);
+                break;
+            default:
+                break;
+        }
+    } catch (const RunCancelled&) {
+        finished = false;  // "Abbrechen" ends the run like a cancelled prompt
     }
     if (!finished) return;  // the file closes without its closing line
+    if (state.work.control) {
+        state.work.control->SetSpan(0.0, 1.0);
+        state.work.control->Report(1.0);
+    }
 
     if (file.IsOpen()) {
         file.EndLine();

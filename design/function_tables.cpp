@@ -1,5 +1,7 @@
 // "Funktionen": OC, AOQ and inspection effort of an entered plan over a grid
 // of lot qualities, written to the result file.
+#include <algorithm>
+
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
 #include "design/plan_checks.h"
@@ -45,7 +47,13 @@ bool FunctionTables(RunContext& ctx) {
         ctx.file.WriteLine("OC-Funktion/mittlerer Durchschlupf/Prüfaufwand für N=" + PlainInteger(N) + "  n= " +
                            PlainInteger(P.n) + "  c= " + PlainInteger(P.c));
         CheckSinglePlanFitsTables(N, P.n, P.c);
+        if (ws.control) {
+            ws.control->SetEstimable(true);
+            ws.control->SetStatus("Funktionen: Einfachplan n = " + PlainInteger(P.n) + ", c = " + PlainInteger(P.c));
+        }
         for (std::int64_t i = 0; i <= rows; ++i) {
+            ws.Checkpoint();
+            ws.Report(static_cast<double>(i) / (rows > 0 ? rows : 1));
             if (i >= 1) {
                 const double oc = SingleOC(ws, N, P.n, P.c, p);
                 const double aoq = SingleAOQ(ws, N, P.n, P.c, p);
@@ -66,7 +74,17 @@ bool FunctionTables(RunContext& ctx) {
         ctx.file.WriteLine("für N=" + PlainInteger(N) + "  n1= " + PlainInteger(P.n1) + "  n2= " + PlainInteger(P.n2) +
                            "  c1= " + PlainInteger(P.c1) + "  c2= " + PlainInteger(P.c2) + "  c3=" + PlainInteger(P.c3));
         CheckDoublePlanFitsTables(N, P.c1, P.c2);
+        if (ws.control) {
+            ws.control->SetEstimable(true);
+            ws.control->SetStatus("Funktionen: Doppelplan n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) +
+                                  ", c1 = " + PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) + ", c3 = " +
+                                  PlainInteger(P.c3));
+        }
+        // Rows end at nstuetz or when p passes Endwert, whichever comes first.
+        const double last_p = rows > 0 ? std::min(endwert, rows * step) : endwert;
         for (std::int64_t i = 0;; ++i) {
+            ws.Checkpoint();
+            ws.Report(last_p > 0 ? p / last_p : 0.0);
             const double oc = DoubleOC(ws, N, P.n1, P.n2, p, P.c1, P.c2, P.c3);
             const double aoq = DoubleAOQ(ws, N, P.n1, P.n2, p, P.c1, P.c2, P.c3);
             double uncurtailed = 0.0, curtailed = 0.0;

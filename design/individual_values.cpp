@@ -13,6 +13,16 @@ namespace {
 
 constexpr const char* kWrongInput = "++++ falsche Eingabe";
 
+// The AOQL walk over the lot qualities is the long part of this mode.
+void EnterAoqlSpan(Workspace& ws, const std::string& status) {
+    if (!ws.control) return;
+    ws.control->SetSpan(0.0, 0.1);
+    ws.control->Report(1.0);  // the OC values and efforts before it
+    ws.control->SetSpan(0.1, 1.0);
+    ws.control->SetEstimable(true);
+    ws.control->SetStatus(status);
+}
+
 bool SinglePlanValues(RunContext& ctx) {
     DesignParameters& P = ctx.P();
     Workspace& ws = ctx.W();
@@ -34,6 +44,7 @@ bool SinglePlanValues(RunContext& ctx) {
     const double effort_beta = SingleCurtailedEffort(ws, N, P.n, P.c, P.pbeta);
     s.Set(3, "Prüfaufwand (abbrechende Kontrolle) bei palpha-->" + OneDecimalText(effort_alpha, sep) +
                  "  bei pbeta-->" + OneDecimalText(effort_beta, sep));
+    EnterAoqlSpan(ws, "Durchschlupf: n = " + PlainInteger(P.n) + ", c = " + PlainInteger(P.c));
     const double aoql = SingleAOQL(ws, N, P.n, P.c);
     s.Set(4, "maximaler Durchschlupf:" + FormatReal(4, aoql, sep));
     RememberSinglePlan(ctx.state, P.n, P.c, true);
@@ -66,6 +77,8 @@ bool DoublePlanValues(RunContext& ctx) {
     double ue_alpha = 0.0, ce_alpha = 0.0, ue_beta = 0.0, ce_beta = 0.0;
     DoubleEffort(ws, N, P.n1, P.n2, P.palpha, P.c1, P.c2, P.c3, ue_alpha, ce_alpha);
     DoubleEffort(ws, N, P.n1, P.n2, P.pbeta, P.c1, P.c2, P.c3, ue_beta, ce_beta);
+    EnterAoqlSpan(ws, "Durchschlupf: n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) + ", c1 = " +
+                          PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) + ", c3 = " + PlainInteger(P.c3));
     const double aoql = DoubleAOQL(ws, N, P.n1, P.n2, P.c1, P.c2, P.c3);
     s.Set(4, "Prüfaufwand nicht abbrechende Kontrolle bei palpha-->" + OneDecimalText(ue_alpha, sep) +
                  "  bei pbeta-->" + OneDecimalText(ue_beta, sep));

@@ -78,6 +78,11 @@ bool OptimalDoublePlan(RunContext& ctx) {
     // later plan: nothing can be accepted, change m or be recorded any more.
     const auto start_exhausted = [&] { return static_cast<std::int64_t>(m) * (faktor + 1) >= N; };
 
+    // Progress: the first sample size reached against the largest size that
+    // DoubleOC accepts (n1 + n2 below N); the evaluation takes the last part.
+    const double size_bound = static_cast<double>(N) / (faktor + 1);
+    if (ws.control) ws.control->SetSpan(0.0, 0.8);
+
     P.c2 = 0;
     bool done = false;
     while (!done) {  // c2 pass
@@ -89,10 +94,15 @@ bool OptimalDoublePlan(RunContext& ctx) {
             P.n = m;
             for (;;) {  // c1 pass
                 ++P.c1;
+                if (ws.control)
+                    ws.control->SetStatus("Suche: c1 = " + PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) +
+                                          ", c3 = " + PlainInteger(P.c3) + ", n = " + PlainInteger(P.n));
                 std::int32_t i = 0;
                 double l_beta = 0.0;
                 // Size search: the smallest n from here on whose L(pbeta) is below beta.
                 do {
+                    ws.Checkpoint();
+                    ws.Report(P.n / size_bound);
                     ++i;
                     l_beta = DoubleOC(ws, N, P.n, SecondSample(faktor, P.n), P.pbeta, P.c1, P.c2, P.c3);
                     if (writes && (ctx.level == kFullPrint || i == 1))
@@ -142,6 +152,11 @@ bool OptimalDoublePlan(RunContext& ctx) {
     }
 
     const std::int32_t n2 = SecondSample(faktor, best.n);
+    if (ws.control) {
+        ws.control->SetSpan(0.8, 1.0);
+        ws.control->SetStatus("Prüfaufwand und Durchschlupf: c1 = " + PlainInteger(best.c1) + ", c2 = " +
+                              PlainInteger(best.c2) + ", c3 = " + PlainInteger(best.c3) + ", n = " + PlainInteger(best.n));
+    }
     double ue_alpha = 0.0, ce_alpha = 0.0, ue_beta = 0.0, ce_beta = 0.0;
     DoubleEffort(ws, N, best.n, n2, P.palpha, best.c1, best.c2, best.c3, ue_alpha, ce_alpha);
     DoubleEffort(ws, N, best.n, n2, P.pbeta, best.c1, best.c2, best.c3, ue_beta, ce_beta);

@@ -25,7 +25,17 @@ bool OptimalSinglePlan(RunContext& ctx) {
     P.n = 1;
     double l_alpha = 0.0;
     double l_beta = 0.0;
+    // Progress: the sample size reached against its bound N; the evaluation
+    // of the plan found takes the last part.
+    if (ws.control) {
+        ws.control->SetSpan(0.0, 0.9);
+        ws.control->SetStatus("Suche: c = 0, n = 1");
+    }
     for (;;) {
+        ws.Checkpoint();
+        ws.Report(static_cast<double>(P.n) / N);
+        if (ws.control && (P.n & 63) == 0)
+            ws.control->SetStatus("Suche: c = " + PlainInteger(P.c) + ", n = " + PlainInteger(P.n));
         l_beta = SingleOC(ws, N, P.n, P.c, P.pbeta);
         if (ctx.level == kFullPrint && ctx.Writes())
             ctx.file.WriteLine("c= " + PlainInteger(P.c) + "  n= " + PlainInteger(P.n) +
@@ -43,6 +53,10 @@ bool OptimalSinglePlan(RunContext& ctx) {
         if (producer_met || P.n == N) break;
     }
 
+    if (ws.control) {
+        ws.control->SetSpan(0.9, 1.0);
+        ws.control->SetStatus("Durchschlupf und Prüfaufwand: c = " + PlainInteger(P.c) + ", n = " + PlainInteger(P.n));
+    }
     const double aoql = SingleAOQL(ws, N, P.n, P.c);
     const double effort_alpha = SingleCurtailedEffort(ws, N, P.n, P.c, P.palpha);
     const double effort_beta = SingleCurtailedEffort(ws, N, P.n, P.c, P.pbeta);

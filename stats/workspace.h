@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "stats/dist_table.h"
+#include "stats/run_control.h"
 
 namespace stp {
 
@@ -32,11 +33,21 @@ struct Workspace {
     DistTable primary;    // PrimaryDistTable
     DistTable secondary;  // SecondaryDistTable
     DiagnosticSink* sink = nullptr;
+    // Cancel flag and progress of the running calculation; none between runs.
+    RunControl* control = nullptr;
 
     // Sizes both tables for a lot of N items (N + 1 entries each).
     void SizeFor(std::int32_t N) {
         primary.Resize(static_cast<std::int64_t>(N) + 1);
         secondary.Resize(static_cast<std::int64_t>(N) + 1);
+    }
+    // Ends the calculation with RunCancelled when the user asked to stop.
+    void Checkpoint() const {
+        if (control) control->Checkpoint();
+    }
+    // Reports the fraction done of the current span.
+    void Report(double fraction) const {
+        if (control) control->Report(fraction);
     }
     DiagnosticSink& Sink() {
         static SilentSink silent;

@@ -4,6 +4,7 @@
 // a window.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,12 @@ public:
 
     bool PromptReal(const std::string& text, double& value, double lower, double upper) override;
     bool PromptInteger(const std::string& text, std::int32_t& value, std::int32_t lower, std::int32_t upper) override;
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        if (on_message) on_message(text);
+    }
+    // Called for every message, e.g. to press "Abbrechen" while one is shown.
+    std::function<void(const std::string&)> on_message;
 
     std::vector<PromptSeen> prompts;
     std::vector<std::string> messages;
