@@ -1,0 +1,71 @@
+// Double plan measures for the default plan n1 = n2 = 99, c1 = 0, c2 = 3,
+// c3 = 4 at growing lot sizes.
+//
+// Figures: time per call. DoubleOC and DoubleEffort should not depend on N.
+// DoubleAOQL (pruned walk) is to be compared with DoubleAOQLReference (the
+// literal walk over every i / N, i = 0 … N div 2) at the same N; the counter
+// "evaluations" is the number of lot qualities the pruned walk evaluated
+// exactly, "speedup" the literal count N div 2 + 1 divided by it.
+//
+//   cmake --build <dir> --target bench_stats_double && <dir>/bench/bench_stats_double
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "stats/double_plan.h"
+#include "stats/double_plan_detail.h"
+#include "stats/workspace.h"
+
+namespace {
+
+constexpr std::int32_t n1 = 99, n2 = 99, c1 = 0, c2 = 3, c3 = 4;
+
+stp::Workspace& WorkspaceFor(std::int32_t N) {
+    static stp::Workspace ws;
+    ws.SizeFor(N);
+    return ws;
+}
+
+void BM_DoubleOC(benchmark::State& state) {
+    const auto N = static_cast<std::int32_t>(state.range(0));
+    stp::Workspace& ws = WorkspaceFor(N);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stp::DoubleOC(ws, N, n1, n2, 0.01, c1, c2, c3));
+        benchmark::DoNotOptimize(stp::DoubleOC(ws, N, n1, n2, 0.04, c1, c2, c3));
+    }
+    state.SetLabel("two points (0.01, 0.04)");
+}
+BENCHMARK(BM_DoubleOC)->Arg(4000)->Arg(100000)->Arg(1000000);
+
+void BM_DoubleEffort(benchmark::State& state) {
+    const auto N = static_cast<std::int32_t>(state.range(0));
+    stp::Workspace& ws = WorkspaceFor(N);
+    for (auto _ : state) {
+        double uncurtailed = 0.0, curtailed = 0.0;
+        stp::DoubleEffort(ws, N, n1, n2, 0.01, c1, c2, c3, uncurtailed, curtailed);
+        benchmark::DoNotOptimize(uncurtailed);
+        benchmark::DoNotOptimize(curtailed);
+    }
+}
+BENCHMARK(BM_DoubleEffort)->Arg(4000)->Arg(100000)->Arg(1000000);
+
+void BM_DoubleAOQL(benchmark::State& state) {
+    const auto N = static_cast<std::int32_t>(state.range(0));
+    stp::Workspace& ws = WorkspaceFor(N);
+    for (auto _ : state) benchmark::DoNotOptimize(stp::DoubleAOQL(ws, N, n1, n2, c1, c2, c3));
+    const auto evaluations = static_cast<double>(stp::detail::LastAoqlEvaluations());
+    state.counters["evaluations"] = evaluations;
+    state.counters["speedup"] = static_cast<double>(N / 2 + 1) / evaluations;
+}
+BENCHMARK(BM_DoubleAOQL)->Arg(4000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+void BM_DoubleAOQLReference(benchmark::State& state) {
+    const auto N = static_cast<std::int32_t>(state.range(0));
+    stp::Workspace& ws = WorkspaceFor(N);
+    for (auto _ : state) benchmark::DoNotOptimize(stp::detail::DoubleAOQLReference(ws, N, n1, n2, c1, c2, c3));
+}
+BENCHMARK(BM_DoubleAOQLReference)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// One literal walk at N = 10^6, to measure the ratio there directly.
+BENCHMARK(BM_DoubleAOQLReference)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

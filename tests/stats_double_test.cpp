@@ -1,0 +1,504 @@
+// Double sampling plan measures: OC, inspection effort, AOQ and AOQL.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "stats/double_plan.h"
+#include "stats/double_plan_detail.h"
+#include "stats/run_error.h"
+#include "stats/workspace.h"
+
+#ifdef STP_HAVE_BOOST_MATH
+#include <boost/math/distributions/hypergeometric.hpp>
+#endif
+
+namespace stp {
+namespace {
+
+struct Plan {
+    std::int32_t N, n1, n2, c1, c2, c3;
+};
+
+std::string Describe(const Plan& s) {
+    return "N=" + std::to_string(s.N) + " n1=" + std::to_string(s.n1) + " n2=" + std::to_string(s.n2) +
+           " c1=" + std::to_string(s.c1) + " c2=" + std::to_string(s.c2) + " c3=" + std::to_string(s.c3);
+}
+
+// Records the diagnostics in the order they come.
+class RecordingSink final : public DiagnosticSink {
+public:
+    struct Event {
+        char kind;  // 'q' "+++ q=", 'm' "+++ mm=", 'r' "++++++"
+        std::int32_t count;
+        double p;
+        bool operator==(const Event&) const = default;
+    };
+    void SupportBeyondLot(std::int32_t lo) override { events.push_back({'q', lo, 0.0}); }
+    void DefectsAboveLot(std::int32_t D, double p) override { events.push_back({'m', D, p}); }
+    void RemainderAllNonconforming() override { events.push_back({'r', 0, 0.0}); }
+    std::vector<Event> events;
+};
+
+class DoublePlanTest : public ::testing::Test {
+protected:
+    void Size(std::int32_t N) { ws.SizeFor(N); }
+    double OC(const Plan& s, double p) { return DoubleOC(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3); }
+    double AOQ(const Plan& s, double p) { return DoubleAOQ(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3); }
+    double AOQL(const Plan& s) { return DoubleAOQL(ws, s.N, s.n1, s.n2, s.c1, s.c2, s.c3); }
+    double Reference(const Plan& s) { return detail::DoubleAOQLReference(ws, s.N, s.n1, s.n2, s.c1, s.c2, s.c3); }
+    void Effort(const Plan& s, double p, double& uncurtailed, double& curtailed) {
+        DoubleEffort(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3, uncurtailed, curtailed);
+    }
+
+    Workspace ws;
+    RecordingSink sink;
+
+    void SetUp() override { ws.sink = &sink; }
+};
+
+// |a - b| within `ulps` units in the last place of b.
+::testing::AssertionResult WithinUlps(double a, double b, int ulps) {
+    const double tol = ulps * std::numeric_limits<double>::epsilon() * std::fabs(b);
+    if (std::fabs(a - b) <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a << " differs from " << b << " by " << std::fabs(a - b)
+                                         << " (allowed " << tol << ")";
+}
+
+// ---------------------------------------------------------------------------
+// The small worked plan: N = 10, n1 = n2 = 2, c1 = 0, c2 = 1, c3 = 1.
+
+constexpr Plan kSmall{10, 2, 2, 0, 1, 1};
+
+TEST_F(DoublePlanTest, SmallPlanAtThreeTenthsGivesExactFractions) {
+    Size(10);
+    // D = 3; x1 = 0 and x1 = 1 have 7/15 each; after x1 = 1 a clean second
+    // sample has 15/28.
+    EXPECT_TRUE(WithinUlps(OC(kSmall, 0.3), 43.0 / 60.0, 4));
+    EXPECT_TRUE(WithinUlps(AOQ(kSmall, 0.3), 44.0 / 225.0, 4));
+    double uncurtailed = 0.0, curtailed = 0.0;
+    Effort(kSmall, 0.3, uncurtailed, curtailed);
+    EXPECT_TRUE(WithinUlps(uncurtailed, 44.0 / 15.0, 4));
+    EXPECT_TRUE(WithinUlps(curtailed, 169.0 / 60.0, 8));
+    EXPECT_TRUE(sink.events.empty());
+}
+
+TEST_F(DoublePlanTest, SmallPlanAoqlIsTheValueAtFourTenths) {
+    Size(10);
+    const double aoql = AOQL(kSmall);
+    EXPECT_TRUE(WithinUlps(aoql, 62.0 / 315.0, 4));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(AOQ(kSmall, 0.4)));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(Reference(kSmall)));
+}
+
+TEST_F(DoublePlanTest, WholeLotNonconformingRejectsAndShowsTheMessageOncePerSecondSampleCount) {
+    Size(10);
+    EXPECT_EQ(OC(kSmall, 1.0), 0.0);
+    EXPECT_TRUE(sink.events.empty());
+    double uncurtailed = 0.0, curtailed = 0.0;
+    Effort(kSmall, 1.0, uncurtailed, curtailed);
+    EXPECT_EQ(uncurtailed, 2.0);
+    EXPECT_TRUE(WithinUlps(curtailed, 2.0, 4));
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].kind, 'r');
+
+    // c2 - c1 = 3 counts lead to a second sample: three messages.
+    sink.events.clear();
+    Size(20);
+    Effort({20, 5, 5, 0, 3, 4}, 1.0, uncurtailed, curtailed);
+    EXPECT_EQ(uncurtailed, 5.0);  // no first sample of 5 holds only 1 … 3
+    EXPECT_TRUE(WithinUlps(curtailed, 4.0, 4));  // stops at the 4th item
+    EXPECT_EQ(sink.events, (std::vector<RecordingSink::Event>(3, {'r', 0, 0.0})));
+}
+
+TEST_F(DoublePlanTest, CleanLotIsAcceptedAndPassesNoNonconformingItems) {
+    for (const Plan& s : {kSmall, Plan{4000, 99, 99, 0, 3, 4}, Plan{4000, 300, 200, 25, 40, 60}}) {
+        SCOPED_TRACE(Describe(s));
+        Size(s.N);
+        EXPECT_TRUE(WithinUlps(OC(s, 0.0), 1.0, 4));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(AOQ(s, 0.0)), std::bit_cast<std::uint64_t>(0.0));
+        double uncurtailed = -5.0, curtailed = -5.0;
+        Effort(s, 0.0, uncurtailed, curtailed);
+        EXPECT_EQ(uncurtailed, static_cast<double>(s.n1));
+        EXPECT_TRUE(WithinUlps(curtailed, s.n1, 4));
+    }
+}
+
+TEST_F(DoublePlanTest, FewNonconformingItemsNeedNoSecondSample) {
+    // D <= c1: the lot is always accepted after the first sample, and the
+    // second-sample table is left alone.
+    const Plan s{200, 20, 40, 3, 5, 7};
+    Size(s.N);
+    for (std::int32_t i = 0; i <= s.N; ++i) ws.secondary.Set(i, 7.5);
+    for (double p : {0.0, 0.005, 0.01, 0.015}) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(WithinUlps(OC(s, p), 1.0, 8));
+    }
+    for (std::int32_t i = 0; i <= s.N; ++i) ASSERT_EQ(ws.secondary.Get(i), 7.5) << i;
+    EXPECT_LT(OC(s, 0.04), 1.0);  // D = 8: rejection possible
+}
+
+TEST_F(DoublePlanTest, LotQualityAboveOneReportsOnlyWhenTheCountExceedsTheLot) {
+    Size(10);
+    // 10 * 1.04 rounds to 10: invalid p, but no message.
+    EXPECT_EQ(OC(kSmall, 1.04), -1.0);
+    EXPECT_TRUE(sink.events.empty());
+    // 10 * 1.06 rounds to 11 > N: "+++ mm=" with D and p, then -1.
+    EXPECT_EQ(OC(kSmall, 1.06), -1.0);
+    EXPECT_EQ(sink.events, (std::vector<RecordingSink::Event>{{'m', 11, 1.06}}));
+    // The AOQ shows nothing.
+    sink.events.clear();
+    EXPECT_EQ(AOQ(kSmall, 1.06), -1.0);
+    EXPECT_TRUE(sink.events.empty());
+}
+
+// ---------------------------------------------------------------------------
+// The default plan n1 = n2 = 99, c1 = 0, c2 = 3, c3 = 4 at N = 4000.
+
+constexpr Plan kDefault{4000, 99, 99, 0, 3, 4};
+
+TEST_F(DoublePlanTest, DefaultPlanAtTheDesignPoints) {
+    Size(kDefault.N);
+    EXPECT_NEAR(OC(kDefault, 0.01), 0.9503175142, 5e-11);
+    EXPECT_NEAR(OC(kDefault, 0.04), 0.0969033736, 5e-11);
+
+    struct Row {
+        double p, uncurtailed, curtailed;
+    };
+    for (const Row& r : {Row{0.01, 160.2, 158.9}, Row{0.04, 140.4, 105.2}}) {
+        SCOPED_TRACE(r.p);
+        double uncurtailed = 0.0, curtailed = 0.0;
+        Effort(kDefault, r.p, uncurtailed, curtailed);
+        EXPECT_NEAR(uncurtailed, r.uncurtailed, 0.05);
+        EXPECT_NEAR(curtailed, r.curtailed, 0.05);
+    }
+}
+
+TEST_F(DoublePlanTest, DefaultPlanAoqlLiesAtSeventyThreeNonconformingItems) {
+    Size(kDefault.N);
+    const double aoql = AOQL(kDefault);
+    EXPECT_NEAR(aoql, 0.012394, 5e-7);
+    const double at73 = AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 73));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(at73));
+    EXPECT_GT(at73, AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 72)));
+    EXPECT_GT(at73, AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 74)));
+}
+
+// ---------------------------------------------------------------------------
+// Plan validity.
+
+TEST_F(DoublePlanTest, InvalidPlansGiveMinusOneAndWriteNothing) {
+    struct Row {
+        const char* rule;
+        Plan plan;
+        double p;
+    };
+    const Row rows[] = {
+        {"c1 < 0", {20, 5, 5, -1, 3, 4}, 0.2},
+        {"c2 = c1", {20, 5, 5, 2, 2, 4}, 0.2},
+        {"c2 > n1", {20, 5, 5, 1, 6, 6}, 0.2},
+        {"c3 < c2", {20, 5, 5, 1, 3, 2}, 0.2},
+        {"c3 > n1 + n2", {20, 5, 5, 1, 3, 11}, 0.2},
+        {"n2 = 0", {20, 5, 0, 1, 3, 4}, 0.2},
+        {"n1 = 0", {20, 0, 5, 0, 0, 4}, 0.2},
+        {"n1 + n2 = N", {20, 10, 10, 1, 3, 4}, 0.2},
+        {"n1 + n2 > N", {20, 15, 10, 1, 3, 4}, 0.2},
+        {"n1 + n2 beyond 32 bits", {20, 5, 2147483647, 1, 3, 4}, 0.2},
+        {"p < 0", {20, 5, 5, 1, 3, 4}, -0.01},
+        {"p > 1", {20, 5, 5, 1, 3, 4}, 1.01},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.rule);
+        Size(20);
+        for (std::int32_t i = 0; i <= 20; ++i) {
+            ws.primary.Set(i, 3.25);
+            ws.secondary.Set(i, 3.25);
+        }
+        EXPECT_EQ(OC(r.plan, r.p), -1.0);
+        EXPECT_EQ(AOQ(r.plan, r.p), -1.0);
+        if (r.p >= 0.0 && r.p <= 1.0) {
+            const double aoql = AOQL(r.plan);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(0.0));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(Reference(r.plan)), std::bit_cast<std::uint64_t>(0.0));
+        }
+        for (std::int32_t i = 0; i <= 20; ++i) {
+            ASSERT_EQ(ws.primary.Get(i), 3.25) << i;
+            ASSERT_EQ(ws.secondary.Get(i), 3.25) << i;
+        }
+    }
+    EXPECT_TRUE(sink.events.empty());
+}
+
+TEST_F(DoublePlanTest, PlansAtTheValidityLimitsAreEvaluated) {
+    struct Row {
+        const char* limit;
+        Plan plan;
+        double p;
+    };
+    const Row rows[] = {
+        {"c1 = 0", {20, 5, 5, 0, 3, 4}, 0.2},       {"c2 = c1 + 1", {20, 5, 5, 1, 2, 4}, 0.2},
+        {"c2 = n1", {20, 5, 5, 1, 5, 6}, 0.2},      {"c3 = c2", {20, 5, 5, 1, 3, 3}, 0.2},
+        {"c3 = n1 + n2", {20, 5, 5, 1, 3, 10}, 0.2}, {"n1 + n2 = N - 1", {20, 10, 9, 1, 3, 4}, 0.2},
+        {"n1 = n2 = 1", {20, 1, 1, 0, 1, 1}, 0.2},  {"p = 0", {20, 5, 5, 1, 3, 4}, 0.0},
+        {"p = 1", {20, 5, 5, 1, 3, 4}, 1.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.limit);
+        Size(20);
+        const double oc = OC(r.plan, r.p);
+        EXPECT_GE(oc, 0.0);
+        EXPECT_LE(oc, 1.0 + 1e-15);
+        EXPECT_GE(AOQ(r.plan, r.p), 0.0);
+        EXPECT_GT(AOQL(r.plan), 0.0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Inspection effort of plans outside the usual range.
+
+TEST_F(DoublePlanTest, SamplesThatCannotStopEarlyCountInFull) {
+    Size(10);
+    // First sample: c2 = n1 - 1, so it stops only at its last item anyway.
+    // Second sample: c3 - k >= n2 for both k, inspected in full.
+    const Plan s{10, 3, 2, 0, 2, 4};
+    double uncurtailed = 0.0, curtailed = 0.0;
+    Effort(s, 0.3, uncurtailed, curtailed);
+    EXPECT_TRUE(WithinUlps(curtailed, uncurtailed, 8));
+
+    // The same with c2 = n1: the first sample can never be rejected early.
+    const Plan t{10, 3, 2, 0, 3, 5};
+    Effort(t, 0.3, uncurtailed, curtailed);
+    EXPECT_TRUE(WithinUlps(curtailed, uncurtailed, 8));
+    EXPECT_GT(uncurtailed, 3.0);
+}
+
+TEST_F(DoublePlanTest, EffortOfInvalidArgumentsPassesMinusOneValuesOn) {
+    Size(10);
+    // p > 1 (D = 12): the first-sample probabilities are -1 as a sum and zero
+    // as entries; every sample term is invalid; each count from c1 + 1 to c2
+    // leaves more nonconforming items than items.
+    double uncurtailed = 0.0, curtailed = 0.0;
+    Effort({10, 3, 2, 0, 3, 4}, 1.2, uncurtailed, curtailed);
+    EXPECT_EQ(uncurtailed, 3.0 + 2.0 * -1.0);
+    EXPECT_EQ(curtailed, -1.0);
+    EXPECT_EQ(sink.events, (std::vector<RecordingSink::Event>(3, {'r', 0, 0.0})));
+}
+
+TEST_F(DoublePlanTest, EffortOfAFirstSampleOfTheWholeLotDividesByZero) {
+    Size(10);
+    double uncurtailed = 0.0, curtailed = 0.0;
+    try {
+        Effort({10, 10, 2, 0, 1, 2}, 0.3, uncurtailed, curtailed);
+        FAIL() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_STREQ(e.what(), "Division by zero");
+    }
+}
+
+TEST_F(DoublePlanTest, EffortBeyondTheTableIsARangeError) {
+    Size(10);
+    double uncurtailed = 0.0, curtailed = 0.0;
+    EXPECT_THROW(Effort({10, 5, 2, 0, 12, 12}, 0.3, uncurtailed, curtailed), RunError);
+}
+
+// ---------------------------------------------------------------------------
+// The fast AOQL against the literal walk, bit for bit, with the diagnostics.
+
+TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkBitForBit) {
+    const Plan plans[] = {
+        kSmall,
+        {11, 2, 2, 0, 1, 1},           // odd N: the last quality is 5/11
+        {13, 3, 3, 0, 2, 3},
+        {4000, 99, 99, 0, 3, 4},
+        {4001, 99, 99, 0, 3, 4},
+        {1000, 1, 1, 0, 1, 2},         // always accepted: the maximum at the upper end
+        {999, 1, 1, 0, 1, 2},          // the same, odd N
+        {5001, 200, 300, 60, 150, 400},  // nearly always accepted
+        {999, 400, 598, 0, 1, 1},      // n1 + n2 = N - 1: the maximum at D = 1
+        {1000, 900, 99, 0, 1, 1},
+        {20000, 300, 300, 25, 40, 60}, // first-sample starts of 21 and more
+        {100003, 100, 200, 2, 5, 8},
+        {100000, 20, 40, 3, 6, 15},
+        {99999, 300, 300, 0, 1, 1},
+        {1000000, 99, 99, 0, 3, 4},
+        {999999, 30, 60, 1, 4, 6},
+    };
+    for (const Plan& s : plans) {
+        SCOPED_TRACE(Describe(s));
+        Size(s.N);
+        sink.events.clear();
+        const double reference = Reference(s);
+        const auto reference_events = sink.events;
+        sink.events.clear();
+        const double fast = AOQL(s);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference))
+            << fast << " vs " << reference;
+        EXPECT_EQ(sink.events, reference_events);
+        EXPECT_GT(fast, 0.0);
+    }
+}
+
+TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkOnGeneratedPlans) {
+    // Valid plans of every shape on small lots, drawn with a fixed seed.
+    std::mt19937 gen(20240611);
+    auto draw = [&](std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen);
+    };
+    for (int round = 0; round < 200; ++round) {
+        Plan s{};
+        s.N = draw(10, 500);
+        s.n1 = draw(1, s.N - 2);
+        s.n2 = draw(1, s.N - 1 - s.n1);
+        s.c1 = draw(0, std::min(s.n1 - 1, 12));
+        s.c2 = draw(s.c1 + 1, std::min(s.n1, s.c1 + 8));
+        s.c3 = draw(s.c2, std::min(s.n1 + s.n2, s.c2 + 12));
+        SCOPED_TRACE(Describe(s));
+        Size(s.N);
+        sink.events.clear();
+        const double reference = Reference(s);
+        const auto reference_events = sink.events;
+        sink.events.clear();
+        const double fast = AOQL(s);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference))
+            << fast << " vs " << reference;
+        ASSERT_EQ(sink.events, reference_events);
+    }
+}
+
+TEST_F(DoublePlanTest, AoqlKeepsTheKernelDiagnosticsOfLargeSecondSamples) {
+    // 2 n1 + n2 well above 1.5 N: at the upper lot qualities the lot left
+    // after a clean first sample cannot hold the nonconforming items, and the
+    // kernel reports this; the fast walk must report the same, in order.
+    for (const Plan& s : {Plan{100, 60, 39, 0, 2, 5}, Plan{101, 60, 40, 0, 3, 3}, Plan{1000, 600, 380, 1, 5, 9}}) {
+        SCOPED_TRACE(Describe(s));
+        Size(s.N);
+        sink.events.clear();
+        const double reference = Reference(s);
+        const auto reference_events = sink.events;
+        ASSERT_FALSE(reference_events.empty());
+        sink.events.clear();
+        const double fast = AOQL(s);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference));
+        EXPECT_EQ(sink.events, reference_events);
+    }
+}
+
+TEST_F(DoublePlanTest, AoqlEvaluatesOnlyAFewLotQualitiesOfALargeLot) {
+    const Plan s{1000000, 99, 99, 0, 3, 4};
+    Size(s.N);
+    AOQL(s);
+    EXPECT_LT(detail::LastAoqlEvaluations(), (s.N / 2 + 1) / 100);
+}
+
+// ---------------------------------------------------------------------------
+// Independent check: the measures from Boost.Math's hypergeometric pdf.
+
+#ifdef STP_HAVE_BOOST_MATH
+
+long double Pdf(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+    if (x < std::max<std::int64_t>(0, n + D - N) || x > std::min(n, D)) return 0.0L;
+    const boost::math::hypergeometric_distribution<double> h(static_cast<unsigned>(D), static_cast<unsigned>(n),
+                                                             static_cast<unsigned>(N));
+    return boost::math::pdf(h, static_cast<unsigned>(x));
+}
+
+long double Cdf(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t y) {
+    long double s = 0.0L;
+    for (std::int64_t x = 0; x <= y; ++x) s += Pdf(N, D, n, x);
+    return s;
+}
+
+// Expected items inspected of a single sample (n, c) stopped at the
+// (c + 1)-th nonconforming item: the (c + 1)-th comes as item j when the
+// j - 1 before hold c and item j is nonconforming.
+long double CurtailedSample(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t c) {
+    if (c >= n) return static_cast<long double>(n);
+    long double e = n * Cdf(N, D, n, c);
+    for (std::int64_t j = c + 1; j <= n; ++j) {
+        e += j * Pdf(N, D, j - 1, c) * static_cast<long double>(D - c) / static_cast<long double>(N - j + 1);
+    }
+    return e;
+}
+
+struct Direct {
+    long double oc = 0, aoq = 0, uncurtailed = 0, curtailed = 0;
+};
+
+Direct DirectMeasures(const Plan& s, std::int64_t D, bool efforts) {
+    Direct r;
+    for (std::int64_t x = 0; x <= std::min<std::int64_t>(D, s.c1); ++x) {
+        const long double h = Pdf(s.N, D, s.n1, x);
+        r.oc += h;
+        r.aoq += h * (D - x) / static_cast<long double>(s.N - x);
+    }
+    long double second = 0;
+    for (std::int64_t k = s.c1 + 1; k <= s.c2; ++k) {
+        const long double h = Pdf(s.N, D, s.n1, k);
+        if (h == 0) continue;
+        second += h;
+        for (std::int64_t y = 0; y <= s.c3 - k; ++y) {
+            const long double g = Pdf(s.N - s.n1, D - k, s.n2, y);
+            r.oc += h * g;
+            r.aoq += h * g * (D - k - y) / static_cast<long double>(s.N - k - y);
+        }
+        if (efforts) r.curtailed += h * CurtailedSample(s.N - s.n1, D - k, s.n2, s.c3 - k);
+    }
+    r.uncurtailed = s.n1 + s.n2 * second;
+    if (efforts) r.curtailed += CurtailedSample(s.N, D, s.n1, s.c2);
+    return r;
+}
+
+::testing::AssertionResult Close(double got, long double want, double rel) {
+    const long double tol = rel * std::fabs(want) + 1e-300L;
+    if (std::fabs(static_cast<long double>(got) - want) <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " vs " << static_cast<double>(want) << " (rel. difference "
+                                         << static_cast<double>(std::fabs(got - want) / std::fabs(want)) << ")";
+}
+
+TEST_F(DoublePlanTest, MeasuresAgreeWithADirectSumOfHypergeometricProbabilities) {
+    struct Row {
+        Plan plan;
+        std::vector<double> p;
+        bool efforts;
+    };
+    const Row rows[] = {
+        {kSmall, {0.1, 0.3, 0.5, 0.7}, true},
+        {{4000, 99, 99, 0, 3, 4}, {0.001, 0.01, 0.02, 0.04, 0.1}, true},
+        {{100, 10, 20, 1, 3, 5}, {0.05, 0.2, 0.5, 0.9}, true},
+        {{50, 20, 29, 0, 5, 12}, {0.3, 0.7}, true},   // n1 + n2 = N - 1
+        {{200, 10, 30, 2, 10, 15}, {0.1, 0.3}, true}, // c2 = n1
+        {{60, 10, 5, 1, 4, 9}, {0.2, 0.4}, true},     // c3 - k >= n2 for some k
+        {{1000, 50, 100, 2, 6, 9}, {0.02, 0.05, 0.08}, true},
+        {{5000, 300, 300, 25, 40, 60}, {0.1, 0.15}, true},  // starts of 21 and more
+        {{100000, 500, 1000, 5, 12, 20}, {0.01, 0.02}, false},
+        {{1000000, 2000, 2000, 10, 30, 40}, {0.004, 0.008, 0.012}, false},
+        {{1000000, 99, 99, 0, 3, 4}, {0.01, 0.04}, true},
+    };
+    for (const Row& r : rows) {
+        Size(r.plan.N);
+        for (double p : r.p) {
+            SCOPED_TRACE(Describe(r.plan) + " p=" + std::to_string(p));
+            const auto D = static_cast<std::int64_t>(std::nearbyint(static_cast<long double>(r.plan.N) * p));
+            const Direct want = DirectMeasures(r.plan, D, r.efforts);
+            EXPECT_TRUE(Close(OC(r.plan, p), want.oc, 1e-11));
+            EXPECT_TRUE(Close(AOQ(r.plan, p), want.aoq, 1e-11));
+            double uncurtailed = 0.0, curtailed = 0.0;
+            Effort(r.plan, p, uncurtailed, curtailed);
+            EXPECT_TRUE(Close(uncurtailed, want.uncurtailed, 1e-11));
+            if (r.efforts) {
+                EXPECT_TRUE(Close(curtailed, want.curtailed, 1e-10));
+            }
+        }
+    }
+}
+
+#endif  // STP_HAVE_BOOST_MATH
+
+}  // namespace
+}  // namespace stp
