@@ -96,8 +96,23 @@ TEST_P(LargeLotTest, FunctionTablesFollowTheBinomialLimit) {
     }
 }
 
+// A tight design on a lot of a million: its plan, n about 3900 with c = 7,
+// forms products beyond the 32-bit range in the curtailed effort.
+TEST_F(RunFixture, TightDesignOnAMillionItemsGetsItsValues) {
+    Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.001), V(0.003), V(0.05), V(0.1), V(1000000)});
+    EXPECT_EQ(state.params.c, 7);
+    EXPECT_NEAR(state.params.n, 3900, 100);
+    const double effort = NumberAfter(state.summary.Get(4), "palpha-->");
+    EXPECT_GT(effort, 3000.0);
+    EXPECT_LE(effort, state.params.n);
+
+    Run(kDoublePlan, kNoPrint, kOptimalPlan, {V(0.001), V(0.003), V(0.05), V(0.1), V(1000000), V(2)});
+    EXPECT_THAT(state.summary.Get(3), ::testing::StartsWith("c1= "));
+    EXPECT_TRUE(std::isfinite(NumberAfter(state.summary.Get(5), "palpha-->")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lots, LargeLotTest, ::testing::Values(10000000, 100000000, 2000000000),
-                         [](const auto& info) { return "N" + std::to_string(info.param); });
+                         [](const auto& info) { return std::string("N").append(std::to_string(info.param)); });
 
 }  // namespace
 }  // namespace stp::testing
