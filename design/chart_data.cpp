@@ -1,0 +1,170 @@
+#include "design/chart_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "design/number_texts.h"
+#include "stats/double_plan.h"
+#include "stats/single_plan.h"
+
+namespace stp {
+
+namespace {
+
+using LD = long double;
+
+// Column headers of the CSV export.
+constexpr const char* kCsvQuality = "p";
+constexpr const char* kCsvOC = "L(p)";
+constexpr const char* kCsvAOQ = "AOQ(p)";
+constexpr const char* kCsvCurtailed = "Prüfaufwand mit Abbruch";
+constexpr const char* kCsvUncurtailed = "Prüfaufwand ohne Abbruch";
+
+// p = D / N, the quotient in extended precision stored as a double, so that
+// the measures derive this very D again.
+double QualityOf(std::int64_t D, std::int32_t N) { return static_cast<double>(static_cast<LD>(D) / N); }
+
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// The shortest text that reads back to the same double, locale-independent.
+void AppendNumber(std::string& out, double value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+}
+
+}  // namespace
+
+double PlanOC(Workspace& ws, const PlanSnapshot& plan, double p) {
+    if (plan.kind == 2) return DoubleOC(ws, plan.N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3);
+    return SingleOC(ws, plan.N, plan.n, plan.c, p);
+}
+
+std::int32_t OcFloorDefects(Workspace& ws, const PlanSnapshot& plan) {
+    const std::int32_t N = plan.N;
+    auto below = [&](std::int64_t D) { return PlanOC(ws, plan, QualityOf(D, N)) < kChartOcFloor; };
+    // An invalid plan (-1.0 at p = 0) or one that never rejects: the whole range.
+    if (below(0) || !below(N)) return N;
+    std::int64_t lo = 0, hi = N;  // L(lo) at or above the floor, L(hi) below it
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (below(mid) ? hi : lo) = mid;
+    }
+    return static_cast<std::int32_t>(hi);
+}
+
+std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects) {
+    const std::int64_t last = std::clamp<std::int64_t>(last_defects, 1, std::max<std::int32_t>(N, 1));
+    std::vector<double> grid;
+    if (last >= kChartMinPoints) {
+        // Whole steps in D: the measures change only where D does.
+        const std::int64_t step = last / kChartMinPoints;
+        grid.reserve(static_cast<std::size_t>(last / step + 2));
+        for (std::int64_t D = 0; D < last; D += step) grid.push_back(QualityOf(D, N));
+        grid.push_back(QualityOf(last, N));
+    } else {
+        // Fewer items than points: each 1/N divided into equal parts, so the
+        // steps of the curves between neighbouring D show as steps.
+        const std::int64_t parts = (kChartMinPoints + last - 1) / last;
+        const LD denominator = static_cast<LD>(parts) * N;
+        grid.reserve(static_cast<std::size_t>(last * parts + 1));
+        for (std::int64_t j = 0; j <= last * parts; ++j)
+            grid.push_back(static_cast<double>(static_cast<LD>(j) / denominator));
+    }
+    return grid;
+}
+
+ChartData ComputeChartData(const PlanSnapshot& plan, const std::atomic<bool>* cancel,
+                           const std::function<void(double)>& progress) {
+    ChartData data;
+    data.plan = plan;
+    if (!plan.valid || plan.N <= 0) {
+        data.complete = true;
+        return data;
+    }
+    const std::int32_t N = plan.N;
+    Workspace ws;  // never the run's: this may run beside a calculation
+    ws.SizeFor(N);
+
+    data.floor_defects = OcFloorDefects(ws, plan);
+    std::int64_t last = data.floor_defects;
+    const LD end_defects = std::ceil(static_cast<LD>(plan.endwert) * N);
+    if (end_defects > last) last = end_defects >= N ? N : static_cast<std::int64_t>(end_defects);
+    data.p = ChartGrid(N, last);
+
+    const std::size_t count = data.p.size();
+    data.oc.reserve(count);
+    data.aoq.reserve(count);
+    data.curtailed.reserve(count);
+    if (data.IsDouble()) data.uncurtailed.reserve(count);
+    const double steps = static_cast<double>(count) + 1.0;  // the points and the AOQL
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Cancelled(cancel)) {
+            data.p.resize(i);
+            return data;
+        }
+        const double p = data.p[i];
+        if (data.IsDouble()) {
+            data.oc.push_back(DoubleOC(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
+            data.aoq.push_back(DoubleAOQ(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
+            double uncurtailed = 0.0, curtailed = 0.0;
+            DoubleEffort(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3, uncurtailed, curtailed);
+            data.uncurtailed.push_back(uncurtailed);
+            data.curtailed.push_back(curtailed);
+        } else {
+            data.oc.push_back(SingleOC(ws, N, plan.n, plan.c, p));
+            data.aoq.push_back(SingleAOQ(ws, N, plan.n, plan.c, p));
+            data.curtailed.push_back(SingleCurtailedEffort(ws, N, plan.n, plan.c, p));
+        }
+        if (progress) progress(static_cast<double>(i + 1) / steps);
+    }
+
+    if (Cancelled(cancel)) return data;
+    if (data.IsDouble()) {
+        data.aoql = DoubleAOQL(ws, N, plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
+        data.has_aoql = true;
+    } else if (plan.c >= 0 && plan.c < plan.n) {
+        // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
+        data.aoql = SingleAOQL(ws, N, plan.n, plan.c);
+        data.has_aoql = true;
+    }
+    data.complete = true;
+    if (progress) progress(1.0);
+    return data;
+}
+
+std::string ChartTitle(const PlanSnapshot& plan) {
+    if (plan.kind == 2)
+        return "Doppelplan N = " + PlainInteger(plan.N) + ": n1 = " + PlainInteger(plan.n1) +
+               ", n2 = " + PlainInteger(plan.n2) + ", c1 = " + PlainInteger(plan.c1) + ", c2 = " +
+               PlainInteger(plan.c2) + ", c3 = " + PlainInteger(plan.c3);
+    return "Einfachplan N = " + PlainInteger(plan.N) + ": n = " + PlainInteger(plan.n) + ", c = " +
+           PlainInteger(plan.c);
+}
+
+std::string ChartCsv(const ChartData& data) {
+    std::string out;
+    out += kCsvQuality;
+    for (const char* column : {kCsvOC, kCsvAOQ, kCsvCurtailed}) out.append(",").append(column);
+    if (data.IsDouble()) out.append(",").append(kCsvUncurtailed);
+    out += "\r\n";
+    std::size_t rows = std::min({data.p.size(), data.oc.size(), data.aoq.size(), data.curtailed.size()});
+    if (data.IsDouble()) rows = std::min(rows, data.uncurtailed.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        AppendNumber(out, data.p[i]);
+        for (double v : {data.oc[i], data.aoq[i], data.curtailed[i]}) {
+            out += ',';
+            AppendNumber(out, v);
+        }
+        if (data.IsDouble()) {
+            out += ',';
+            AppendNumber(out, data.uncurtailed[i]);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace stp

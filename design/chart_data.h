@@ -1,0 +1,80 @@
+#pragma once
+// The curves of one plan for the chart window: OC, AOQ and inspection effort
+// over a fine grid of lot qualities, computed with the plan measures
+// themselves, so a chart never shows a value that a run would not print.
+// Plain C++; the window runs the computation on a worker thread with a
+// Workspace of its own.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "design/run_state.h"
+#include "stats/workspace.h"
+
+namespace stp {
+
+// The grid has at least this many lot qualities.
+inline constexpr std::int32_t kChartMinPoints = 400;
+// The grid reaches the lot quality at which L(p) first drops below this.
+inline constexpr double kChartOcFloor = 0.001;
+
+struct ChartData {
+    PlanSnapshot plan;
+    // Lot qualities p, ascending from 0, and the curves at each of them, as
+    // the measures deliver them (-1.0 where a measure finds the plan or p
+    // invalid).
+    std::vector<double> p;
+    std::vector<double> oc;           // L(p)
+    std::vector<double> aoq;          // AOQ(p)
+    std::vector<double> curtailed;    // effort with curtailed inspection
+    std::vector<double> uncurtailed;  // double plans only: both samples inspected in full
+    // The AOQL of the plan; has_aoql is false for a single plan with c ≥ n,
+    // whose AOQL search range is undefined.
+    double aoql = 0.0;
+    bool has_aoql = false;
+    // The smallest D whose lot quality D / N has L < kChartOcFloor; N when
+    // L never drops that far.
+    std::int32_t floor_defects = 0;
+    // False when the computation was cancelled; the vectors then hold the
+    // points done so far.
+    bool complete = false;
+
+    bool IsDouble() const { return plan.kind == 2; }
+    std::size_t Size() const { return p.size(); }
+};
+
+// The OC of the plan at p (SingleOC or DoubleOC).
+double PlanOC(Workspace& ws, const PlanSnapshot& plan, double p);
+
+// The smallest D in 0 … N with L(D / N) < kChartOcFloor, found by bisection
+// (L falls as D grows); N when L(1) stays at or above the floor or the plan
+// is invalid at p = 0. `ws` must be sized for plan.N.
+std::int32_t OcFloorDefects(Workspace& ws, const PlanSnapshot& plan);
+
+// The lot qualities of the chart: from 0 up to D = last_defects (at least 1,
+// at most N) as multiples of 1/N with a whole step in D when that gives at
+// least kChartMinPoints points, otherwise every 1/N divided into equal
+// parts. Ascending; the first is 0, the last last_defects / N.
+std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects);
+
+// Computes the grid and all curves of `plan` (plan.valid and plan.N > 0
+// required) with a Workspace of its own. The grid ends at the larger of the
+// quality where L drops below kChartOcFloor and plan.endwert (at most 1).
+// `cancel` is checked before every point; `progress` receives the fraction
+// done (0 … 1). A RunError of the measures (an overflow in a lot too large)
+// propagates.
+ChartData ComputeChartData(const PlanSnapshot& plan, const std::atomic<bool>* cancel = nullptr,
+                           const std::function<void(double)>& progress = {});
+
+// "Einfachplan N = 4000: n = 196, c = 4" or
+// "Doppelplan N = 4000: n1 = 99, n2 = 99, c1 = 0, c2 = 3, c3 = 4".
+std::string ChartTitle(const PlanSnapshot& plan);
+
+// All curves as CSV: a header row, then one row per p; comma-separated, a
+// point as decimal separator, each value in the shortest text that reads
+// back to the same double.
+std::string ChartCsv(const ChartData& data);
+
+}  // namespace stp
