@@ -21,6 +21,7 @@
 #include <memory>
 #include <utility>
 
+#include "support/main_window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/mainwindow.h"
 #include "ui/regional_qt.h"
@@ -30,61 +31,7 @@ namespace {
 
 using stp::testing::ModalDriver;
 
-// Every test gets a fresh window in an empty working directory, so that
-// "erg.txt" lands in a place of its own.
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-        // The C locale's point and ISO date, whatever the locale of the test run.
-        OpenWindow(RegionalSettingsFrom(QLocale::c()));
-    }
-    void OpenWindow(RegionalSettings regional) {
-        window_.reset();
-        window_ = std::make_unique<MainWindow>(std::move(regional));
-        window_->show();
-    }
-    void TearDown() override {
-        window_.reset();
-        QDir::setCurrent(previous_);
-    }
-
-    QAction* Action(const char* name) const {
-        QAction* action = window_->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_NE(action, nullptr) << name;
-        return action;
-    }
-    template <typename W>
-    W* Control(const char* name) const {
-        W* w = window_->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QPlainTextEdit* Memo() const { return Control<QPlainTextEdit>("Memo1"); }
-    QStringList MemoLines() const {
-        QStringList lines;
-        for (QTextBlock b = Memo()->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
-        return lines;
-    }
-    bool ResultFileExists() const { return QFile::exists(dir_.filePath(QStringLiteral("erg.txt"))); }
-    QByteArray ResultFileBytes() const {
-        QFile f(dir_.filePath(QStringLiteral("erg.txt")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // The date-time line in the C locale of the tests: ISO date, and the
-    // time unless it is exactly midnight.
-    static bool IsDateTimeLine(const QString& line) {
-        static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
-        return re.match(line).hasMatch();
-    }
-
-    QTemporaryDir dir_;
-    QString previous_;
-    std::unique_ptr<MainWindow> window_;
-};
+class MainWindowTest : public stp::testing::MainWindowFixture {};
 
 TEST_F(MainWindowTest, WindowAndControlsAsDesigned) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Simulation"));
@@ -160,6 +107,7 @@ TEST_F(MainWindowTest, MenusInOrderWithNamesTagsAndStartChecks) {
          {{"MenuItem1", "Optimaler Plan", 0, false, false},
           {"MenuItem2", "Einzelwerte", 0, false, false},
           {"MenuItem3", "Funktionen", 0, false, false}}},
+        {"Grafik", {{"kennlinien", "Kennlinien anzeigen", 0, false, false}}},
     };
     const QList<QAction*> menus = window_->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
@@ -219,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, FirstRunCancelledAtItsFirstPromptShowsTimeAndEmptySummary) {
     ModalDriver driver;
     driver.Cancel(QStringLiteral("Eingabe palpha="));
-    Action("MenuItem2")->trigger();
+    RunFromMenu("MenuItem2");
     driver.ExpectDone();
 
     const QStringList lines = MemoLines();
@@ -239,7 +187,7 @@ TEST_F(MainWindowTest, PromptsAreOwnedByTheWindowAndOfferTheFirstRunDefaults) {
         .Confirm(QStringLiteral("Eingabe beta="))
         .Cancel(QStringLiteral("Eingabe N="));
     Action("wenigD")->trigger();
-    Action("MenuItem1")->trigger();
+    RunFromMenu("MenuItem1");
     driver.ExpectDone();
 
     std::vector<std::string> offered;
@@ -258,7 +206,7 @@ TEST_F(MainWindowTest, EqualDesignPointsAreRefusedAndTheEnteredValuesStay) {
         driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.04"))
             .Confirm(QStringLiteral("Eingabe pbeta="))
             .Message(QStringLiteral("Parameter palpha und/oder pbeta falsch!"));
-        Action("MenuItem2")->trigger();
+        RunFromMenu("MenuItem2");
         driver.ExpectDone();
         ASSERT_EQ(driver.Seen().size(), 3u);
         EXPECT_EQ(driver.Seen()[2].parent, window_.get());
@@ -267,7 +215,7 @@ TEST_F(MainWindowTest, EqualDesignPointsAreRefusedAndTheEnteredValuesStay) {
     // The next run offers what was entered.
     ModalDriver next;
     next.Cancel(QStringLiteral("Eingabe palpha="));
-    Action("MenuItem2")->trigger();
+    RunFromMenu("MenuItem2");
     next.ExpectDone();
     ASSERT_EQ(next.Seen().size(), 1u);
     EXPECT_EQ(next.Seen()[0].text, QStringLiteral("0.04"));
@@ -276,7 +224,7 @@ TEST_F(MainWindowTest, EqualDesignPointsAreRefusedAndTheEnteredValuesStay) {
 TEST_F(MainWindowTest, LotSizeZeroIsRefusedWithoutWritingTheFile) {
     ModalDriver driver;
     driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("0")).Message(QStringLiteral("Parameter N falsch!"));
-    Action("MenuItem3")->trigger();
+    RunFromMenu("MenuItem3");
     driver.ExpectDone();
     EXPECT_FALSE(ResultFileExists());
     const QStringList lines = MemoLines();
@@ -290,14 +238,14 @@ TEST_F(MainWindowTest, RunErrorLeavesTheMemoEmptyAndTheWindowUsable) {
     {
         ModalDriver driver;
         driver.Cancel(QStringLiteral("Eingabe N="));
-        Action("MenuItem3")->trigger();
+        RunFromMenu("MenuItem3");
         driver.ExpectDone();
         ASSERT_EQ(MemoLines().size(), 12);
     }
     {
         ModalDriver driver;
         driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("2147483647")).Message();
-        Action("MenuItem3")->trigger();
+        RunFromMenu("MenuItem3");
         driver.ExpectDone();
         ASSERT_EQ(driver.Messages().size(), 1u);
         EXPECT_TRUE(driver.Messages()[0].contains(QStringLiteral("2147483647")))
@@ -305,12 +253,14 @@ TEST_F(MainWindowTest, RunErrorLeavesTheMemoEmptyAndTheWindowUsable) {
         EXPECT_EQ(driver.Seen().back().parent, window_.get());
         EXPECT_TRUE(Memo()->toPlainText().isEmpty());
         EXPECT_FALSE(ResultFileExists());
+        EXPECT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(kRunFailedStatus));
+        EXPECT_TRUE(Action("MenuItem3")->isEnabled());
     }
     // The window goes on: the next command runs and fills the memo.
     {
         ModalDriver driver;
         driver.Cancel(QStringLiteral("Eingabe N="));
-        Action("MenuItem3")->trigger();
+        RunFromMenu("MenuItem3");
         driver.ExpectDone();
         EXPECT_EQ(MemoLines().size(), 12);
     }
@@ -322,7 +272,7 @@ TEST_F(MainWindowTest, UnwritableResultFileIsReportedAndTheNextRunWritesIt) {
     {
         ModalDriver driver;
         driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("100")).Message();
-        Action("MenuItem3")->trigger();
+        RunFromMenu("MenuItem3");
         driver.ExpectDone();
         ASSERT_EQ(driver.Messages().size(), 1u);
         EXPECT_TRUE(driver.Messages()[0].contains(QStringLiteral("erg.txt"))) << driver.Messages()[0].toStdString();
@@ -332,7 +282,7 @@ TEST_F(MainWindowTest, UnwritableResultFileIsReportedAndTheNextRunWritesIt) {
     {
         ModalDriver driver;
         driver.Confirm(QStringLiteral("Eingabe N=")).Cancel(QStringLiteral("Eingabe Endwert p="));
-        Action("MenuItem3")->trigger();
+        RunFromMenu("MenuItem3");
         driver.ExpectDone();
         EXPECT_TRUE(ResultFileExists());
         EXPECT_TRUE(ResultFileBytes().startsWith("\r\n"));
@@ -346,7 +296,7 @@ TEST_F(MainWindowTest, FunctionTablesWithoutPrintStillWriteTheFileAndKeepTheMenu
         .Type(QStringLiteral("Eingabe nstuetz="), QStringLiteral("4"))
         .Type(QStringLiteral("Eingabe n="), QStringLiteral("10"))
         .Type(QStringLiteral("Eingabe c="), QStringLiteral("1"));
-    Action("MenuItem3")->trigger();
+    RunFromMenu("MenuItem3");
     driver.ExpectDone();
 
     const QStringList lines = MemoLines();
@@ -371,7 +321,7 @@ TEST_F(MainWindowTest, IndividualValuesOfASinglePlanFillTheMemo) {
         .Type(QStringLiteral("Eingabe n="), QStringLiteral("50"))
         .Type(QStringLiteral("Eingabe c="), QStringLiteral("1"));
     Action("vollD")->trigger();
-    Action("MenuItem2")->trigger();
+    RunFromMenu("MenuItem2");
     driver.ExpectDone();
 
     const QStringList lines = MemoLines();
@@ -391,7 +341,7 @@ TEST_F(MainWindowTest, CommaRegionShowsCommasInPromptsAndSummary) {
         .Type(QStringLiteral("Eingabe N="), QStringLiteral("500"))
         .Type(QStringLiteral("Eingabe n="), QStringLiteral("50"))
         .Type(QStringLiteral("Eingabe c="), QStringLiteral("1"));
-    Action("MenuItem2")->trigger();
+    RunFromMenu("MenuItem2");
     driver.ExpectDone();
     ASSERT_GE(driver.Seen().size(), 2u);
     EXPECT_EQ(driver.Seen()[0].text, QStringLiteral("0,01"));
@@ -412,7 +362,7 @@ TEST_F(MainWindowTest, WrongSinglePlanIsReportedAndTheSummaryStaysReset) {
         .Type(QStringLiteral("Eingabe n="), QStringLiteral("5"))
         .Type(QStringLiteral("Eingabe c="), QStringLiteral("5"))
         .Message(QStringLiteral("++++ falsche Eingabe"));
-    Action("MenuItem2")->trigger();
+    RunFromMenu("MenuItem2");
     driver.ExpectDone();
     const QStringList lines = MemoLines();
     ASSERT_EQ(lines.size(), 12);
@@ -423,16 +373,24 @@ TEST_F(MainWindowTest, AbbrechenBetweenRunsChangesNothing) {
     ModalDriver driver;
     driver.Cancel(QStringLiteral("Eingabe palpha="));
     Action("doppplan")->trigger();
-    Action("MenuItem1")->trigger();
+    RunFromMenu("MenuItem1");
     driver.ExpectDone();
     const QString memo = Memo()->toPlainText();
+    const QString status = window_->statusBar()->currentMessage();
+    const QString elapsed = Control<QLabel>("Label2")->text();
 
     QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_FALSE(window_->Running());
     EXPECT_EQ(Memo()->toPlainText(), memo);
     EXPECT_TRUE(Action("doppplan")->isChecked());
     EXPECT_TRUE(Action("keinD")->isChecked());
     EXPECT_EQ(Control<QProgressBar>("ProgressBar1")->value(), Control<QProgressBar>("ProgressBar1")->minimum());
-    EXPECT_TRUE(window_->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(window_->statusBar()->currentMessage(), status);
+    EXPECT_EQ(Control<QLabel>("Label2")->text(), elapsed);
+    for (const char* name : {"MenuItem1", "MenuItem2", "MenuItem3", "einfplan", "doppplan", "keinD"})
+        EXPECT_TRUE(Action(name)->isEnabled()) << name;
 }
 
 }  // namespace

@@ -1,50 +1,127 @@
 #pragma once
 // The main window "Simulation": two radio menus choose the plan kind and the
 // print level, the menu "Rechnung" starts one of the three calculations, and
-// the memo shows the time and the summary of the last run.
+// the memo shows the time and the summary of the last run. A run computes on
+// a worker thread: meanwhile the window shows its progress and the elapsed
+// and remaining time, and "Abbrechen" or Escape stops it. The menu "Grafik"
+// opens the curves of the last plan in a window of their own.
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "design/run_state.h"
+#include "stats/run_control.h"
 #include "ui/qt_user_dialog.h"
 #include "ui/regional_qt.h"
 
 class QAction;
 class QActionGroup;
+class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace stp::ui {
+
+class ChartWindow;
+class UiThreadDialog;
+
+// Status bar texts at the end of a run.
+inline constexpr const char* kRunFinishedStatus = "Rechnung beendet.";
+inline constexpr const char* kRunCancelledStatus = "Rechnung abgebrochen.";
+inline constexpr const char* kRunFailedStatus = "Rechnung mit Fehler beendet.";
+
+// "h:mm:ss" of a duration, with the tenth of a second after the regional
+// decimal separator when `tenths` ("0:00:03,2").
+QString DurationText(qint64 ms, bool tenths, const std::string& sep);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(RegionalSettings regional = SystemRegionalSettings(), QWidget* parent = nullptr);
+    // A run still in progress is cancelled and waited for.
     ~MainWindow() override;
 
     // The Tag of the first checked item of a radio group, in menu order; -1
     // when none is checked.
     static std::int32_t CheckedTag(const QActionGroup* group);
 
+    // What the runs keep; touch it only while no run is in progress.
     RunState& State() { return state_; }
+    // Whether a command is in progress, from its start until the memo shows
+    // its outcome.
+    bool Running() const { return busy_; }
+    // The chart window once the user has opened it.
+    ChartWindow* Charts() const;
+
+signals:
+    // A command has ended and the window shows its outcome.
+    void runFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void RadioClick(QAction* item);
     void Rechnung1Click();
     void Rechnung2Click();
     void Rechnung3Click();
+    void AbbrechenClick();
+    void KennlinienClick();
 
 private:
     void createControls();
     void createActions();
-    // One calculation command: empty the memo, run, show time and summary.
+    // One calculation command: empty the memo and start the run on the worker.
     void RunCommand(std::int32_t mode);
+    // Back on this thread after the run: show time and summary, or the error.
+    void FinishRun(bool closing);
+    // Cancels a run in progress and waits for its worker; no dialog opens.
+    void StopRunAndWait();
+    void CancelRun();
+    void SetCommandsEnabled(bool enabled);
+    void UpdateRunDisplay();
+    void ModalChanged(bool open);
+    // Milliseconds the run has computed, without the time its prompts and
+    // message boxes were open.
+    qint64 ComputeMs() const;
     void ShowSummary();
 
     RunState state_;
     QtUserDialog dialog_;
+
+    // The run in progress.
+    bool busy_ = false;
+    std::thread worker_;
+    std::uint64_t run_id_ = 0;
+    std::unique_ptr<RunControl> control_;
+    std::unique_ptr<UiThreadDialog> forwarder_;
+    std::string run_error_;  // written by the worker, read after it has ended
+    bool run_failed_ = false;
+    PlanSnapshot plan_before_;
+    QTimer* run_timer_ = nullptr;
+    QElapsedTimer clock_;
+    qint64 paused_ms_ = 0;
+    qint64 modal_since_ms_ = 0;
+    bool in_modal_ = false;
+    bool estimating_ = false;
+    qint64 estimate_start_ms_ = 0;
+    double estimate_start_progress_ = 0.0;
+
+    // The plan of the last run that had one, and the chart window.
+    bool has_plan_ = false;
+    PlanSnapshot chart_plan_;
+    std::uint64_t plan_generation_ = 0;
+    std::uint64_t chart_generation_ = 0;
+    QPointer<ChartWindow> chart_;
 
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -57,6 +134,8 @@ private:
 
     QActionGroup* planart = nullptr;
     QActionGroup* druck = nullptr;
+    QList<QAction*> commands_;
+    QAction* kennlinien = nullptr;
 };
 
 }  // namespace stp::ui
