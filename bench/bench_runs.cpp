@@ -5,6 +5,8 @@
 //   ./build/release/bench/bench_runs
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include "bench_dialog.h"
 
 namespace stp::bench {
@@ -12,83 +14,70 @@ namespace {
 
 constexpr double kPalpha = 0.01, kPbeta = 0.04, kAlpha = 0.05, kBeta = 0.1;
 
-// Optimal single plan, default design points, print level 2.
-void BM_OptimalSingle(benchmark::State& s) {
+// Runs one command per iteration with the answers that `script` gives for N;
+// `label` names the result.
+void RunCommand(benchmark::State& s, std::int32_t kind, std::int32_t level, std::int32_t mode,
+                const std::function<std::vector<double>(double N)>& script,
+                const std::function<std::string(const RunState&)>& label = {}) {
     RunState state = BenchState();
-    RunControl control;  // the window attaches one to every run
+    RunControl control;
     if (s.range(1)) state.work.control = &control;
     const double N = static_cast<double>(s.range(0));
     for (auto _ : s) {
-        ListDialog dialog({kPalpha, kPbeta, kAlpha, kBeta, N});
-        CalculationRun(state, dialog, kSinglePlan, kBriefPrint, kOptimalPlan);
+        ListDialog dialog(script(N));
+        CalculationRun(state, dialog, kind, level, mode);
     }
-    s.SetLabel("c=" + std::to_string(state.params.c) + " n=" + std::to_string(state.params.n));
+    if (label) s.SetLabel(label(state));
 }
-BENCHMARK(BM_OptimalSingle)->Args({4000, 0})->Args({4000, 1})->Args({1000000, 0})->Args({1000000, 1})->Args({10000000, 0})->Args({10000000, 1})->Unit(benchmark::kMillisecond);
+
+// Optimal single plan, default design points, print level 2.
+void BM_OptimalSingle(benchmark::State& s) {
+    RunCommand(
+        s, kSinglePlan, kBriefPrint, kOptimalPlan, [](double N) { return std::vector{kPalpha, kPbeta, kAlpha, kBeta, N}; },
+        [](const RunState& st) { return "c=" + std::to_string(st.params.c) + " n=" + std::to_string(st.params.n); });
+}
 
 // Optimal double plan with faktor 1, print level 2: search, efforts and AOQL.
 void BM_OptimalDouble(benchmark::State& s) {
-    RunState state = BenchState();
-    RunControl control;  // the window attaches one to every run
-    if (s.range(1)) state.work.control = &control;
-    const double N = static_cast<double>(s.range(0));
-    for (auto _ : s) {
-        ListDialog dialog({kPalpha, kPbeta, kAlpha, kBeta, N, 1});
-        CalculationRun(state, dialog, kDoublePlan, kBriefPrint, kOptimalPlan);
-    }
-    s.SetLabel(state.summary.Get(3));
+    RunCommand(
+        s, kDoublePlan, kBriefPrint, kOptimalPlan,
+        [](double N) { return std::vector{kPalpha, kPbeta, kAlpha, kBeta, N, 1.0}; },
+        [](const RunState& st) { return st.summary.Get(3); });
 }
-BENCHMARK(BM_OptimalDouble)->Args({4000, 0})->Args({4000, 1})->Args({1000000, 0})->Args({1000000, 1})->Args({10000000, 0})->Args({10000000, 1})->Unit(benchmark::kMillisecond);
 
 // "Einzelwerte" of the single plan n = 196, c = 4 and of the double plan 99/99, 0/3/4.
 void BM_IndividualSingle(benchmark::State& s) {
-    RunState state = BenchState();
-    RunControl control;  // the window attaches one to every run
-    if (s.range(1)) state.work.control = &control;
-    const double N = static_cast<double>(s.range(0));
-    for (auto _ : s) {
-        ListDialog dialog({kPalpha, kPbeta, N, 196, 4});
-        CalculationRun(state, dialog, kSinglePlan, kNoPrint, kIndividualValues);
-    }
+    RunCommand(s, kSinglePlan, kNoPrint, kIndividualValues,
+               [](double N) { return std::vector{kPalpha, kPbeta, N, 196.0, 4.0}; });
 }
-BENCHMARK(BM_IndividualSingle)->Args({4000, 0})->Args({4000, 1})->Args({10000000, 0})->Args({10000000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_IndividualDouble(benchmark::State& s) {
-    RunState state = BenchState();
-    RunControl control;  // the window attaches one to every run
-    if (s.range(1)) state.work.control = &control;
-    const double N = static_cast<double>(s.range(0));
-    for (auto _ : s) {
-        ListDialog dialog({kPalpha, kPbeta, N, 99, 99, 0, 3, 4});
-        CalculationRun(state, dialog, kDoublePlan, kNoPrint, kIndividualValues);
-    }
+    RunCommand(s, kDoublePlan, kNoPrint, kIndividualValues,
+               [](double N) { return std::vector{kPalpha, kPbeta, N, 99.0, 99.0, 0.0, 3.0, 4.0}; });
 }
-BENCHMARK(BM_IndividualDouble)->Args({4000, 0})->Args({4000, 1})->Args({10000000, 0})->Args({10000000, 1})->Unit(benchmark::kMillisecond);
 
 // "Funktionen" with Endwert 0.5 and 200 grid steps.
 void BM_FunctionsSingle(benchmark::State& s) {
-    RunState state = BenchState();
-    RunControl control;  // the window attaches one to every run
-    if (s.range(1)) state.work.control = &control;
-    const double N = static_cast<double>(s.range(0));
-    for (auto _ : s) {
-        ListDialog dialog({N, 0.5, 200, 196, 4});
-        CalculationRun(state, dialog, kSinglePlan, kNoPrint, kFunctionTables);
-    }
+    RunCommand(s, kSinglePlan, kNoPrint, kFunctionTables, [](double N) { return std::vector{N, 0.5, 200.0, 196.0, 4.0}; });
 }
-BENCHMARK(BM_FunctionsSingle)->Args({4000, 0})->Args({4000, 1})->Args({10000000, 0})->Args({10000000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_FunctionsDouble(benchmark::State& s) {
-    RunState state = BenchState();
-    RunControl control;  // the window attaches one to every run
-    if (s.range(1)) state.work.control = &control;
-    const double N = static_cast<double>(s.range(0));
-    for (auto _ : s) {
-        ListDialog dialog({N, 0.5, 200, 99, 99, 0, 3, 4});
-        CalculationRun(state, dialog, kDoublePlan, kNoPrint, kFunctionTables);
-    }
+    RunCommand(s, kDoublePlan, kNoPrint, kFunctionTables,
+               [](double N) { return std::vector{N, 0.5, 200.0, 99.0, 99.0, 0.0, 3.0, 4.0}; });
 }
-BENCHMARK(BM_FunctionsDouble)->Args({4000, 0})->Args({4000, 1})->Args({10000000, 0})->Args({10000000, 1})->Unit(benchmark::kMillisecond);
+
+void Lots(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> lots) {
+    for (std::int64_t N : lots)
+        for (std::int64_t control : {0, 1}) b->Args({N, control});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_OptimalSingle)->Apply([](auto* b) { Lots(b, {4000, 1000000, 10000000}); });
+BENCHMARK(BM_OptimalDouble)->Apply([](auto* b) { Lots(b, {4000, 1000000, 10000000}); });
+BENCHMARK(BM_IndividualSingle)->Apply([](auto* b) { Lots(b, {4000, 10000000}); });
+BENCHMARK(BM_IndividualDouble)->Apply([](auto* b) { Lots(b, {4000, 10000000}); });
+BENCHMARK(BM_FunctionsSingle)->Apply([](auto* b) { Lots(b, {4000, 10000000}); });
+BENCHMARK(BM_FunctionsDouble)->Apply([](auto* b) { Lots(b, {4000, 10000000}); });
 
 }  // namespace
 }  // namespace stp::bench
