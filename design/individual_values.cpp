@@ -42,11 +42,10 @@ bool SinglePlanValues(RunContext& ctx) {
                  "  L(pbeta)= " + FormatReal(6, l_beta, sep));
     const double effort_alpha = SingleCurtailedEffort(ws, N, P.n, P.c, P.palpha);
     const double effort_beta = SingleCurtailedEffort(ws, N, P.n, P.c, P.pbeta);
-    s.Set(3, "Prüfaufwand (abbrechende Kontrolle) bei palpha-->" + OneDecimalText(effort_alpha, sep) +
-                 "  bei pbeta-->" + OneDecimalText(effort_beta, sep));
+    s.Set(3, EffortSummaryLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->", effort_alpha, effort_beta, sep));
     EnterAoqlSpan(ws, "Durchschlupf: n = " + PlainInteger(P.n) + ", c = " + PlainInteger(P.c));
     const double aoql = SingleAOQL(ws, N, P.n, P.c);
-    s.Set(4, "maximaler Durchschlupf:" + FormatReal(4, aoql, sep));
+    s.Set(4, kMaximumOutgoing + FormatReal(4, aoql, sep));
     RememberSinglePlan(ctx.state, P.n, P.c, true);
     return true;
 }
@@ -80,11 +79,9 @@ bool DoublePlanValues(RunContext& ctx) {
     EnterAoqlSpan(ws, "Durchschlupf: n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) + ", c1 = " +
                           PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) + ", c3 = " + PlainInteger(P.c3));
     const double aoql = DoubleAOQL(ws, N, P.n1, P.n2, P.c1, P.c2, P.c3);
-    s.Set(4, "Prüfaufwand nicht abbrechende Kontrolle bei palpha-->" + OneDecimalText(ue_alpha, sep) +
-                 "  bei pbeta-->" + OneDecimalText(ue_beta, sep));
-    s.Set(5, "Prüfaufwand abbrechende Kontrolle bei palpha-->" + OneDecimalText(ce_alpha, sep) + "  bei pbeta-->" +
-                 OneDecimalText(ce_beta, sep));
-    s.Set(6, "maximaler Durchschlupf:" + FormatReal(4, aoql, sep));
+    s.Set(4, EffortSummaryLine(kUncurtailedEffort, ue_alpha, ue_beta, sep));
+    s.Set(5, EffortSummaryLine(kCurtailedEffort, ce_alpha, ce_beta, sep));
+    s.Set(6, kMaximumOutgoing + FormatReal(4, aoql, sep));
     RememberDoublePlan(ctx.state, P.n1, P.n2, P.c1, P.c2, P.c3, true);
     return true;
 }

@@ -19,13 +19,7 @@ constexpr const char* kExistenceYesFile = "Existenztest erfolgreich Wkt.=";
 constexpr const char* kExistenceNoFile = "Existenztest negativ Wkt.=";
 constexpr const char* kExistenceYes = "Existenztest erfolgreich.";
 constexpr const char* kExistenceNo = "Existenztest negativ.";
-constexpr const char* kOptimalPlanLine = "optimaler Plan:";
-constexpr const char* kNoPlanFound = "##### Keinen optimalen Plan gefunden!";
 constexpr const char* kNoPlanSummary = "Keinen optimalen Plan gefunden!";
-constexpr const char* kPlanFoundHead = "##### optimaler Plan:";
-constexpr const char* kUncurtailed = "Prüfaufwand nicht abbrechende Kontrolle bei palpha-->";
-constexpr const char* kCurtailed = "Prüfaufwand abbrechende Kontrolle bei palpha-->";
-constexpr const char* kAtPbeta = "  bei pbeta-->";
 
 // The second sample is faktor · n. A size beyond the 32-bit range makes
 // n1 + n2 exceed any lot, so it is clipped there and the plan stays rejected.
@@ -165,15 +159,15 @@ bool OptimalDoublePlan(RunContext& ctx) {
     if (writes) {
         ctx.file.WriteLine(kPlanFoundHead);
         ctx.file.WriteLine(PlanCounts(best.c1, best.c2, best.c3, best.n));
-        ctx.file.WriteLine(kUncurtailed + OneDecimalField(ue_alpha) + kAtPbeta + OneDecimalField(ue_beta));
-        ctx.file.WriteLine(kCurtailed + OneDecimalField(ce_alpha) + kAtPbeta + OneDecimalField(ce_beta));
-        ctx.file.WriteLine("maximaler Durchschlupf:" + FormatReal(4, aoql, sep));
+        ctx.file.WriteLine(kUncurtailedEffort + OneDecimalField(ue_alpha) + kAtPbeta + OneDecimalField(ue_beta));
+        ctx.file.WriteLine(kCurtailedEffort + OneDecimalField(ce_alpha) + kAtPbeta + OneDecimalField(ce_beta));
+        ctx.file.WriteLine(kMaximumOutgoing + FormatReal(4, aoql, sep));
     }
     s.Set(3, "c1= " + PlainInteger(best.c1) + "  c2= " + PlainInteger(best.c2) + "  c3= " + PlainInteger(best.c3) +
                  "  n= " + PlainInteger(best.n));
-    s.Set(4, kUncurtailed + OneDecimalText(ue_alpha, sep) + kAtPbeta + OneDecimalText(ue_beta, sep));
-    s.Set(5, kCurtailed + OneDecimalText(ce_alpha, sep) + kAtPbeta + OneDecimalText(ce_beta, sep));
-    s.Set(6, "maximaler Durchschlupf:" + FormatReal(4, aoql, sep) + "  Anzahl Erfolge: " + PlainInteger(successes));
+    s.Set(4, EffortSummaryLine(kUncurtailedEffort, ue_alpha, ue_beta, sep));
+    s.Set(5, EffortSummaryLine(kCurtailedEffort, ce_alpha, ce_beta, sep));
+    s.Set(6, kMaximumOutgoing + FormatReal(4, aoql, sep) + "  Anzahl Erfolge: " + PlainInteger(successes));
 
     RememberDoublePlan(ctx.state, best.n, n2, best.c1, best.c2, best.c3, true);
     return true;

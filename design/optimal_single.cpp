@@ -8,12 +8,6 @@
 
 namespace stp {
 
-namespace {
-constexpr const char* kOptimalPlanLine = "optimaler Plan:";
-constexpr const char* kNoPlanFound = "##### Keinen optimalen Plan gefunden!";
-constexpr const char* kPlanFoundHead = "##### optimaler Plan:";
-}  // namespace
-
 bool OptimalSinglePlan(RunContext& ctx) {
     DesignParameters& P = ctx.P();
     Workspace& ws = ctx.W();
@@ -66,9 +60,8 @@ bool OptimalSinglePlan(RunContext& ctx) {
     s.Set(1, DesignPointsText(P, sep, "  beta="));
     s.Set(2, kOptimalPlanLine);
     s.Set(3, "c= " + PlainInteger(P.c) + "  n= " + PlainInteger(P.n));
-    s.Set(4, "Prüfaufwand abbrechende Kontrolle bei palpha-->" + OneDecimalText(effort_alpha, sep) +
-                 "  bei pbeta-->" + OneDecimalText(effort_beta, sep));
-    s.Set(5, "maximaler Durchschlupf:" + FormatReal(4, aoql, sep));
+    s.Set(4, EffortSummaryLine(kCurtailedEffort, effort_alpha, effort_beta, sep));
+    s.Set(5, kMaximumOutgoing + FormatReal(4, aoql, sep));
 
     if (ctx.Writes()) {
         if (P.n == N) {
@@ -77,7 +70,7 @@ bool OptimalSinglePlan(RunContext& ctx) {
             ctx.file.WriteLine(kPlanFoundHead);
             ctx.file.WriteLine("c=" + PlainInteger(P.c) + "  n=" + PlainInteger(P.n));
             ctx.file.WriteLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->" + OneDecimalField(effort_alpha) +
-                               "  bei pbeta-->" + OneDecimalField(effort_beta));
+                               kAtPbeta + OneDecimalField(effort_beta));
             ctx.file.WriteLine("maximaler Durchschlupf-->" + FormatReal(4, aoql, sep));
         }
     }

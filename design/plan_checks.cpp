@@ -1,6 +1,5 @@
 #include "design/plan_checks.h"
 
-#include <algorithm>
 #include <string>
 
 #include "design/number_texts.h"

@@ -10,39 +10,24 @@ std::string DesignPointsText(const DesignParameters& p, const std::string& sep, 
            ThreeDecimalText(p.beta, sep);
 }
 
+std::string EffortSummaryLine(const char* label, double at_palpha, double at_pbeta, const std::string& sep) {
+    return label + OneDecimalText(at_palpha, sep) + kAtPbeta + OneDecimalText(at_pbeta, sep);
+}
+
 namespace {
-PlanSnapshot Snapshot(const RunState& state, std::int32_t kind, bool design_points, double endwert) {
+void Remember(RunState& state, const PlanSnapshot& plan, bool design_points) {
     const DesignParameters& p = state.params;
-    PlanSnapshot s;
-    s.valid = true;
-    s.kind = kind;
-    s.N = p.N;
-    s.has_design_points = design_points;
-    s.palpha = p.palpha;
-    s.pbeta = p.pbeta;
-    s.alpha = p.alpha;
-    s.beta = p.beta;
-    s.endwert = endwert;
-    return s;
+    state.last_plan = design_points ? plan.WithDesignPoints(p.palpha, p.pbeta, p.alpha, p.beta) : plan;
 }
 }  // namespace
 
 void RememberSinglePlan(RunState& state, std::int32_t n, std::int32_t c, bool design_points, double endwert) {
-    PlanSnapshot s = Snapshot(state, 1, design_points, endwert);
-    s.n = n;
-    s.c = c;
-    state.last_plan = s;
+    Remember(state, PlanSnapshot::Single(state.params.N, n, c, endwert), design_points);
 }
 
 void RememberDoublePlan(RunState& state, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
                         std::int32_t c3, bool design_points, double endwert) {
-    PlanSnapshot s = Snapshot(state, 2, design_points, endwert);
-    s.n1 = n1;
-    s.n2 = n2;
-    s.c1 = c1;
-    s.c2 = c2;
-    s.c3 = c3;
-    state.last_plan = s;
+    Remember(state, PlanSnapshot::Double(state.params.N, n1, n2, c1, c2, c3, endwert), design_points);
 }
 
 }  // namespace stp

@@ -54,6 +54,12 @@ struct PlanSnapshot {
     bool has_design_points = false;
     double palpha = 0.0, pbeta = 0.0, alpha = 0.0, beta = 0.0;
     double endwert = 0.0;
+
+    static PlanSnapshot Single(std::int32_t N, std::int32_t n, std::int32_t c, double endwert = 0.0);
+    static PlanSnapshot Double(std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
+                               std::int32_t c3, double endwert = 0.0);
+    // The same plan with the run's design points marked.
+    PlanSnapshot WithDesignPoints(double palpha, double pbeta, double alpha, double beta) const;
 };
 
 struct RunState {

@@ -20,31 +20,8 @@
 namespace stp {
 namespace {
 
-PlanSnapshot Single(std::int32_t N, std::int32_t n, std::int32_t c, double endwert = 0.0) {
-    PlanSnapshot s;
-    s.valid = true;
-    s.kind = 1;
-    s.N = N;
-    s.n = n;
-    s.c = c;
-    s.endwert = endwert;
-    return s;
-}
-
-PlanSnapshot Double(std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
-                    std::int32_t c3, double endwert = 0.0) {
-    PlanSnapshot s;
-    s.valid = true;
-    s.kind = 2;
-    s.N = N;
-    s.n1 = n1;
-    s.n2 = n2;
-    s.c1 = c1;
-    s.c2 = c2;
-    s.c3 = c3;
-    s.endwert = endwert;
-    return s;
-}
+constexpr auto Single = [](auto... args) { return PlanSnapshot::Single(args...); };
+constexpr auto Double = [](auto... args) { return PlanSnapshot::Double(args...); };
 
 std::string Describe(const PlanSnapshot& s) { return ChartTitle(s) + " Endwert " + std::to_string(s.endwert); }
 

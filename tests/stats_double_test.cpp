@@ -57,6 +57,21 @@ protected:
         DoubleEffort(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3, uncurtailed, curtailed);
     }
 
+    // The fast AOQL has the literal walk's bits and raises its diagnostics in
+    // the same order; returns the AOQL.
+    double ExpectAoqlAsLiteralWalk(const Plan& s) {
+        Size(s.N);
+        sink.events.clear();
+        const double reference = Reference(s);
+        const auto reference_events = sink.events;
+        sink.events.clear();
+        const double fast = AOQL(s);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference))
+            << fast << " vs " << reference;
+        EXPECT_EQ(sink.events, reference_events);
+        return fast;
+    }
+
     Workspace ws;
     RecordingSink sink;
 
@@ -331,16 +346,7 @@ TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkBitForBit) {
     };
     for (const Plan& s : plans) {
         SCOPED_TRACE(Describe(s));
-        Size(s.N);
-        sink.events.clear();
-        const double reference = Reference(s);
-        const auto reference_events = sink.events;
-        sink.events.clear();
-        const double fast = AOQL(s);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference))
-            << fast << " vs " << reference;
-        EXPECT_EQ(sink.events, reference_events);
-        EXPECT_GT(fast, 0.0);
+        EXPECT_GT(ExpectAoqlAsLiteralWalk(s), 0.0);
     }
 }
 
@@ -359,15 +365,8 @@ TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkOnGeneratedPlans) {
         s.c2 = draw(s.c1 + 1, std::min(s.n1, s.c1 + 8));
         s.c3 = draw(s.c2, std::min(s.n1 + s.n2, s.c2 + 12));
         SCOPED_TRACE(Describe(s));
-        Size(s.N);
-        sink.events.clear();
-        const double reference = Reference(s);
-        const auto reference_events = sink.events;
-        sink.events.clear();
-        const double fast = AOQL(s);
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference))
-            << fast << " vs " << reference;
-        ASSERT_EQ(sink.events, reference_events);
+        ExpectAoqlAsLiteralWalk(s);
+        if (HasFailure()) return;  // one generated plan is enough to see a fault
     }
 }
 
@@ -377,15 +376,8 @@ TEST_F(DoublePlanTest, AoqlKeepsTheKernelDiagnosticsOfLargeSecondSamples) {
     // kernel reports this; the fast walk must report the same, in order.
     for (const Plan& s : {Plan{100, 60, 39, 0, 2, 5}, Plan{101, 60, 40, 0, 3, 3}, Plan{1000, 600, 380, 1, 5, 9}}) {
         SCOPED_TRACE(Describe(s));
-        Size(s.N);
-        sink.events.clear();
-        const double reference = Reference(s);
-        const auto reference_events = sink.events;
-        ASSERT_FALSE(reference_events.empty());
-        sink.events.clear();
-        const double fast = AOQL(s);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference));
-        EXPECT_EQ(sink.events, reference_events);
+        ExpectAoqlAsLiteralWalk(s);
+        EXPECT_FALSE(sink.events.empty()) << "the plan raises no diagnostic";  // the fast walk's, equal to the literal's
     }
 }
 

@@ -30,33 +30,11 @@ namespace {
 
 using stp::testing::ModalDriver;
 
-PlanSnapshot SinglePlan(std::int32_t N, std::int32_t n, std::int32_t c) {
-    PlanSnapshot s;
-    s.valid = true;
-    s.kind = 1;
-    s.N = N;
-    s.n = n;
-    s.c = c;
-    return s;
-}
+PlanSnapshot SinglePlan(std::int32_t N, std::int32_t n, std::int32_t c) { return PlanSnapshot::Single(N, n, c); }
 
 // The plan of an optimal double search with its design points.
 PlanSnapshot DoublePlanWithDesign() {
-    PlanSnapshot s;
-    s.valid = true;
-    s.kind = 2;
-    s.N = 4000;
-    s.n1 = 99;
-    s.n2 = 99;
-    s.c1 = 0;
-    s.c2 = 3;
-    s.c3 = 4;
-    s.has_design_points = true;
-    s.palpha = 0.01;
-    s.pbeta = 0.04;
-    s.alpha = 0.05;
-    s.beta = 0.1;
-    return s;
+    return PlanSnapshot::Double(4000, 99, 99, 0, 3, 4).WithDesignPoints(0.01, 0.04, 0.05, 0.1);
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
