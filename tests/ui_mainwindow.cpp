@@ -106,7 +106,9 @@ TEST_F(MainWindowTest, MenusInOrderWithNamesTagsAndStartChecks) {
         {"Rechnung",
          {{"MenuItem1", "Optimaler Plan", 0, false, false},
           {"MenuItem2", "Einzelwerte", 0, false, false},
-          {"MenuItem3", "Funktionen", 0, false, false}}},
+          {"MenuItem3", "Funktionen", 0, false, false},
+          {"", "", 0, false, false},  // separator
+          {"ergebnisdatei", "Ergebnisdatei öffnen", 0, false, false}}},
         {"Grafik", {{"kennlinien", "Kennlinien anzeigen", 0, false, false}}},
     };
     const QList<QAction*> menus = window_->menuBar()->actions();

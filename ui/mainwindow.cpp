@@ -4,7 +4,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -16,6 +21,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -37,6 +43,10 @@ constexpr const char* kCancelCaption = "Abbrechen";
 constexpr const char* kChartMenu = "Grafik";
 constexpr const char* kChartItem = "Kennlinien anzeigen";
 constexpr const char* kUnknownError = "Unbekannter Fehler in der Rechnung.";
+constexpr const char* kOpenResultFailed = "Die Ergebnisdatei \"%1\" im Ordner \"%2\" kann nicht geöffnet werden.";
+// The result path takes at most this share of the status bar; a longer path
+// is shortened in its middle and shown whole as the label's tool tip.
+constexpr int kResultPathMaxWidth = 400;
 
 // The progress bar counts in steps of 1/1000 of a run.
 constexpr int kProgressSteps = 1000;
@@ -151,6 +161,12 @@ void MainWindow::createControls() {
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setFixedHeight(kStatusBarHeight);
     bar->setSizeGripEnabled(false);
+    result_path_label_ = new QLabel(bar);
+    result_path_label_->setObjectName(QStringLiteral("ResultPath"));
+    result_path_label_->setMaximumWidth(kResultPathMaxWidth);
+    result_path_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addPermanentWidget(result_path_label_);
+    result_path_label_->hide();
 }
 
 void MainWindow::createActions() {
@@ -198,6 +214,14 @@ void MainWindow::createActions() {
     command("MenuItem1", "Optimaler Plan", &MainWindow::Rechnung1Click);
     command("MenuItem2", "Einzelwerte", &MainWindow::Rechnung2Click);
     command("MenuItem3", "Funktionen", &MainWindow::Rechnung3Click);
+    rechnung->addSeparator();
+    open_result_ = rechnung->addAction(QString::fromUtf8(kOpenResultItem));
+    open_result_->setObjectName(QStringLiteral("ergebnisdatei"));
+    connect(open_result_, &QAction::triggered, this, &MainWindow::ErgebnisdateiOeffnenClick);
+    // The file may come and go outside the program: look again whenever the
+    // menu opens.
+    connect(rechnung, &QMenu::aboutToShow, this, &MainWindow::UpdateOpenResultItem);
+    UpdateOpenResultItem();
 
     // Opens only when the user asks, and only once a run has had a plan.
     QMenu* grafik = menuBar()->addMenu(QString::fromUtf8(kChartMenu));
@@ -251,6 +275,7 @@ void MainWindow::RunCommand(std::int32_t mode) {
     SetCaption(Label2, DurationText(0, true, state_.Sep()), kLabel2Size);
     SetCaption(Label5, QString(), kLabel5Size);
     statusBar()->clearMessage();
+    result_path_label_->hide();
     run_timer_->start();
 
     const std::uint64_t id = ++run_id_;
@@ -306,8 +331,10 @@ void MainWindow::FinishRun(bool closing) {
     } else {
         ShowSummary();
     }
+    ShowResultPath();
     SetCommandsEnabled(true);
     busy_ = false;
+    UpdateOpenResultItem();
     emit runFinished();
 }
 
@@ -347,6 +374,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::SetCommandsEnabled(bool enabled) {
     for (QAction* action : commands_) action->setEnabled(enabled);
+    if (!enabled) open_result_->setEnabled(false);
     planart->setEnabled(enabled);
     druck->setEnabled(enabled);
 }
@@ -402,6 +430,37 @@ void MainWindow::UpdateRunDisplay() {
 }
 
 ChartWindow* MainWindow::Charts() const { return chart_.data(); }
+
+QString MainWindow::ResultFilePath() const {
+    return QFileInfo(QFile::decodeName(state_.result_path.c_str())).absoluteFilePath();
+}
+
+void MainWindow::UpdateOpenResultItem() {
+    open_result_->setEnabled(!busy_ && QFileInfo(ResultFilePath()).isFile());
+}
+
+void MainWindow::ShowResultPath() {
+    if (!state_.result_written) {
+        result_path_label_->hide();
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(ResultFilePath());
+    result_path_label_->setToolTip(path);
+    result_path_label_->setText(
+        result_path_label_->fontMetrics().elidedText(path, Qt::ElideMiddle, kResultPathMaxWidth));
+    result_path_label_->show();
+}
+
+void MainWindow::ErgebnisdateiOeffnenClick() {
+    UpdateOpenResultItem();
+    if (!open_result_->isEnabled()) return;
+    const QFileInfo file(ResultFilePath());
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        ShowMessageBox(this,
+                       QString::fromUtf8(kOpenResultFailed)
+                           .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                       QMessageBox::Warning);
+}
 
 void MainWindow::KennlinienClick() {
     if (!has_plan_) return;

@@ -4,7 +4,9 @@
 // the memo shows the time and the summary of the last run. A run computes on
 // a worker thread: meanwhile the window shows its progress and the elapsed
 // and remaining time, and "Abbrechen" or Escape stops it. The menu "Grafik"
-// opens the curves of the last plan in a window of their own.
+// opens the curves of the last plan in a window of their own. After a run
+// that wrote "erg.txt" the status bar names its full path, and
+// "Rechnung → Ergebnisdatei öffnen" shows it in the desktop's viewer.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
@@ -37,6 +39,8 @@ class UiThreadDialog;
 inline constexpr const char* kRunFinishedStatus = "Rechnung beendet.";
 inline constexpr const char* kRunCancelledStatus = "Rechnung abgebrochen.";
 inline constexpr const char* kRunFailedStatus = "Rechnung mit Fehler beendet.";
+// The menu item that opens the result file.
+inline constexpr const char* kOpenResultItem = "Ergebnisdatei öffnen";
 
 // "h:mm:ss" of a duration, with the tenth of a second after the regional
 // decimal separator when `tenths` ("0:00:03,2").
@@ -60,6 +64,8 @@ public:
     bool Running() const { return busy_; }
     // The chart window once the user has opened it.
     ChartWindow* Charts() const;
+    // The full path of the result file the runs write.
+    QString ResultFilePath() const;
 
 signals:
     // A command has ended and the window shows its outcome.
@@ -76,6 +82,7 @@ private slots:
     void Rechnung3Click();
     void AbbrechenClick();
     void KennlinienClick();
+    void ErgebnisdateiOeffnenClick();
 
 private:
     void createControls();
@@ -94,6 +101,11 @@ private:
     // message boxes were open.
     qint64 ComputeMs() const;
     void ShowSummary();
+    // "Ergebnisdatei öffnen" can be chosen while no run is in progress and
+    // the file is there.
+    void UpdateOpenResultItem();
+    // The status bar names the file the last run wrote, if it wrote one.
+    void ShowResultPath();
 
     RunState state_;
     QtUserDialog dialog_;
@@ -136,6 +148,8 @@ private:
     QActionGroup* druck = nullptr;
     QList<QAction*> commands_;
     QAction* kennlinien = nullptr;
+    QAction* open_result_ = nullptr;
+    QLabel* result_path_label_ = nullptr;
 };
 
 }  // namespace stp::ui
