@@ -1,14 +1,17 @@
 #pragma once
 // The main window "Simulation": two radio menus choose the plan kind and the
 // print level, the menu "Rechnung" starts one of the three calculations, and
-// the memo shows the time and the summary of the last run. A run computes on
-// a worker thread: meanwhile the window shows its progress and the elapsed
-// and remaining time, and "Abbrechen" or Escape stops it. The menu "Grafik"
-// opens the curves of the last plan in a window of their own.
+// the read-only memo shows the time and the summary of the last run. A run
+// computes on a worker thread: meanwhile the window shows its progress and
+// the elapsed and remaining time, and "Abbrechen" or Escape stops it. The
+// menu "Grafik" opens the curves of the last plan in a window of their own,
+// the menu "Hilfe" the guide and the program's version and licences. Every
+// menu has its Alt key; F10 opens the menu bar and F1 the guide.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@ class QActionGroup;
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -31,6 +35,7 @@ class QTimer;
 namespace stp::ui {
 
 class ChartWindow;
+class GuideWindow;
 class UiThreadDialog;
 
 // Status bar texts at the end of a run.
@@ -60,10 +65,12 @@ public:
     bool Running() const { return busy_; }
     // The chart window once the user has opened it.
     ChartWindow* Charts() const;
+    // The guide once the user has opened it.
+    GuideWindow* Guide() const;
 
 signals:
     // A command has ended and the window shows its outcome.
-    void runFinished();
+    void RunFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,10 +83,23 @@ private slots:
     void Rechnung3Click();
     void AbbrechenClick();
     void KennlinienClick();
+    void AnleitungClick();
+    void UeberClick();
+    // F10: the menu bar opens at its first menu.
+    void MenuBarKeyPress();
 
 private:
-    void createControls();
-    void createActions();
+    void CreateControls();
+    void CreateActions();
+    struct RadioItem {
+        const char* name;
+        const char* caption;
+        std::int32_t tag;
+    };
+    QActionGroup* CreateRadioMenu(const char* name, const char* title, std::initializer_list<RadioItem> items);
+    void CreateCalculationMenu();
+    void CreateChartMenu();
+    void CreateHelpMenu();
     // One calculation command: empty the memo and start the run on the worker.
     void RunCommand(std::int32_t mode);
     // Back on this thread after the run: show time and summary, or the error.
@@ -121,21 +141,20 @@ private:
     PlanSnapshot chart_plan_;
     std::uint64_t plan_generation_ = 0;
     std::uint64_t chart_generation_ = 0;
-    QPointer<ChartWindow> chart_;
+    QPointer<ChartWindow> chart_window_;
+    QPointer<GuideWindow> guide_window_;
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QLabel* elapsed_time_ = nullptr;
+    QLabel* remaining_time_ = nullptr;
+    QProgressBar* progress_bar_ = nullptr;
+    QPushButton* cancel_button_ = nullptr;
 
-    QActionGroup* planart = nullptr;
-    QActionGroup* druck = nullptr;
-    QList<QAction*> commands_;
-    QAction* kennlinien = nullptr;
+    QActionGroup* plan_kind_items_ = nullptr;
+    QActionGroup* print_level_items_ = nullptr;
+    QMenu* calculation_menu_ = nullptr;
+    QList<QAction*> calculation_commands_;
+    QAction* show_charts_ = nullptr;
 };
 
 }  // namespace stp::ui
