@@ -111,9 +111,9 @@ void PromptDialog::ShowRefusal(const std::optional<std::string>& reason) {
 }
 
 void PromptDialog::FitToExplanation() {
-    // Room for the explanation and for the longest reason shown in its
-    // place, at least one line, so that the buttons do not jump while the
-    // user types.
+    // Room for the explanation even while a reason stands in its place (a
+    // reason is one short line), so that the buttons do not jump while the
+    // user types; at least one line.
     const QString shown = explanation_->text();
     explanation_->setText(explanation_text_);
     const int explanation_height = explanation_->heightForWidth(text_width_);
