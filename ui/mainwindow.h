@@ -54,8 +54,8 @@ public:
     // A run still in progress is cancelled and waited for.
     ~MainWindow() override;
 
-    // The Tag of the first checked item of a radio group, in menu order; -1
-    // when none is checked.
+    // The value that the first checked item of a radio group stands for (its
+    // data: plan kind or print level), in menu order; -1 when none is checked.
     static std::int32_t CheckedTag(const QActionGroup* group);
 
     // What the runs keep; touch it only while no run is in progress.
@@ -142,6 +142,7 @@ private:
     std::uint64_t plan_generation_ = 0;
     std::uint64_t chart_generation_ = 0;
     QPointer<ChartWindow> chart_window_;
+    // The guide once opened; it lives as long as the main window.
     QPointer<GuideWindow> guide_window_;
 
     QPlainTextEdit* memo_ = nullptr;
