@@ -51,6 +51,7 @@ constexpr const char* kChartItem = "&Kennlinien anzeigen";
 constexpr const char* kHelpMenu = "&Hilfe";
 constexpr const char* kGuideItem = "&Anleitung";
 constexpr const char* kAboutItem = "Ü&ber Stichprobenplaner";
+
 // The display follows a run ten times a second.
 constexpr int kRunTickMs = 100;
 // A remaining time is estimated after this much computing within the
