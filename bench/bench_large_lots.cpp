@@ -23,7 +23,7 @@ void BM_IndividualSingleSmallPlan(benchmark::State& s) {
     const double N = static_cast<double>(s.range(0));
     for (auto _ : s) {
         ListDialog dialog({0.01, 0.04, N, 20, 1});
-        CalculationRun(state, dialog, kSinglePlan, kNoPrint, kIndividualValues);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues);
     }
     s.counters["peak_rss_MB"] = PeakRssMegabytes();
     s.counters["table_bytes"] = static_cast<double>(state.work.primary.CapacityBytes() + state.work.secondary.CapacityBytes());

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "stats/run_error.h"
+#include "design/run_error.h"
 #include "support/run_fixture.h"
 
 namespace stp::testing {
@@ -24,7 +24,7 @@ const std::string kHeader =
 class CalculationRunTest : public RunFixture {};
 
 TEST_F(CalculationRunTest, FunctionsCancelledAtFirstOwnPromptLeavesExactlyTheHeader) {
-    auto dialog = Run(kSinglePlan, kNoPrint, kFunctionTables, {Ok(), Cancel()});
+    auto dialog = Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Cancel()});
     EXPECT_THAT(dialog.PromptTexts(), ElementsAre("Eingabe N=", "Eingabe Endwert p="));
     EXPECT_EQ(FileText(), kHeader);  // CR LF lines, UTF-8, no byte-order mark, no closing line
     // The summary was reset, and the cancelled table sets no text.
@@ -32,7 +32,7 @@ TEST_F(CalculationRunTest, FunctionsCancelledAtFirstOwnPromptLeavesExactlyTheHea
 }
 
 TEST_F(CalculationRunTest, PromptsOfEachModeInOrderWithRanges) {
-    auto opt = Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()});
+    auto opt = Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()});
     EXPECT_THAT(opt.PromptTexts(), ElementsAre("Eingabe palpha=", "Eingabe pbeta=", "Eingabe alpha=", "Eingabe beta=",
                                                "Eingabe N=", "Eingabe Faktor="));
     EXPECT_EQ(opt.prompts[0].upper, 1.0);
@@ -42,24 +42,24 @@ TEST_F(CalculationRunTest, PromptsOfEachModeInOrderWithRanges) {
     EXPECT_EQ(opt.prompts[5].upper, 10.0);
     EXPECT_EQ(opt.prompts[5].shown, "1");
 
-    auto values = Run(kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()});
+    auto values = Run(PlanKind::Single, PrintLevel::Full, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()});
     EXPECT_THAT(values.PromptTexts(), ElementsAre("Eingabe palpha=", "Eingabe pbeta=", "Eingabe N=", "Eingabe n="));
 }
 
 TEST_F(CalculationRunTest, FirstRunDefaultsAreStoredOnceEvenWhenCancelled) {
-    auto first = Run(kSinglePlan, kNoPrint, kOptimalPlan, {Cancel()});
+    auto first = Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {Cancel()});
     EXPECT_EQ(first.prompts[0].shown, "0.01");
     // The cancelled first run shows an empty summary (no reset happened).
     EXPECT_THAT(Summary(), ElementsAre("", "", "", "", "", "", ""));
 
-    auto second = Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.02), Ok(), Ok(), Ok(), Cancel()});
+    auto second = Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {V(0.02), Ok(), Ok(), Ok(), Cancel()});
     std::vector<std::string> shown;
     for (const auto& p : second.prompts) shown.push_back(p.shown);
     EXPECT_THAT(shown, ElementsAre("0.01", "0.04", "0.05", "0.1", "4000"));
 
     // Confirmed values stay although the run was cancelled, and the defaults
     // are not stored a second time.
-    auto third = Run(kSinglePlan, kNoPrint, kFunctionTables, {Cancel()});
+    auto third = Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Cancel()});
     EXPECT_EQ(state.params.palpha, 0.02);
     EXPECT_EQ(state.params.nstuetz, 200);
 }
@@ -67,24 +67,24 @@ TEST_F(CalculationRunTest, FirstRunDefaultsAreStoredOnceEvenWhenCancelled) {
 TEST_F(CalculationRunTest, RefusedDesignPointsAndLotSizesChangeNothing) {
     struct Case {
         const char* name;
-        std::int32_t mode;
+        CalcMode mode;
         std::vector<Answer> answers;
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"palpha = pbeta", kOptimalPlan, {V(0.04), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
-        {"palpha > pbeta", kIndividualValues, {V(0.05), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
-        {"N = 0", kFunctionTables, {V(0)}, "Parameter N falsch!"},
-        {"N negative", kIndividualValues, {V(0.01), V(0.04), V(-2)}, "Parameter N falsch!"},
-        {"cancel at beta", kOptimalPlan, {V(0.01), V(0.04), Ok(), Cancel()}, nullptr},
-        {"cancel at N", kFunctionTables, {Cancel()}, nullptr},
+        {"palpha = pbeta", CalcMode::OptimalPlan, {V(0.04), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
+        {"palpha > pbeta", CalcMode::IndividualValues, {V(0.05), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
+        {"N = 0", CalcMode::FunctionTables, {V(0)}, "Parameter N falsch!"},
+        {"N negative", CalcMode::IndividualValues, {V(0.01), V(0.04), V(-2)}, "Parameter N falsch!"},
+        {"cancel at beta", CalcMode::OptimalPlan, {V(0.01), V(0.04), Ok(), Cancel()}, nullptr},
+        {"cancel at N", CalcMode::FunctionTables, {Cancel()}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile("old");
         state.summary.Set(1, "previous");
         state.work.SizeFor(10);
-        auto dialog = Run(kSinglePlan, kFullPrint, c.mode, c.answers);
+        auto dialog = Run(PlanKind::Single, PrintLevel::Full, c.mode, c.answers);
         if (c.message) {
             EXPECT_THAT(dialog.messages, ElementsAre(c.message));
         } else {
@@ -98,29 +98,32 @@ TEST_F(CalculationRunTest, RefusedDesignPointsAndLotSizesChangeNothing) {
         state.params.N = 4000;
     }
     // Entered values stay stored after the message.
-    Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.04), V(0.04)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {V(0.04), V(0.04)});
     EXPECT_EQ(state.params.palpha, 0.04);
 }
 
 TEST_F(CalculationRunTest, ModeAndPrintLevelDecideWhetherTheFileIsWritten) {
     struct Case {
-        std::int32_t kind, level, mode;
+        PlanKind kind;
+        PrintLevel level;
+        CalcMode mode;
         std::vector<Answer> answers;
         bool written;
     };
     // Each run is cancelled at the calculation's first own prompt, after the
     // point where the file is created.
     const std::vector<Case> cases = {
-        {kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, false},
-        {kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
-        {kDoublePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
-        {kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
-        {kDoublePlan, kBriefPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
-        {kSinglePlan, kNoPrint, kFunctionTables, {Ok(), Cancel()}, true},
-        {kDoublePlan, kBriefPrint, kFunctionTables, {Ok(), Cancel()}, true},
+        {PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, false},
+        {PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
+        {PlanKind::Double, PrintLevel::Full, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
+        {PlanKind::Single, PrintLevel::Full, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
+        {PlanKind::Double, PrintLevel::Brief, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
+        {PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Cancel()}, true},
+        {PlanKind::Double, PrintLevel::Brief, CalcMode::FunctionTables, {Ok(), Cancel()}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " level " << c.level << " mode " << c.mode);
+        SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << " level " << static_cast<int>(c.level)
+                                          << " mode " << static_cast<int>(c.mode));
         WriteFile("old");
         Run(c.kind, c.level, c.mode, c.answers);
         EXPECT_EQ(FileText(), c.written ? kHeader : "old");
@@ -131,7 +134,7 @@ TEST_F(CalculationRunTest, LotSizeWithoutRoomForItsTablesEndsTheRunBeforeAnyRese
     state.summary.Set(2, "kept");
     ScriptedDialog dialog({V(2147483647)});
     try {
-        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("2147483647"));
@@ -144,7 +147,7 @@ TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
     std::filesystem::create_directory(state.result_path);  // "erg.txt" is a directory
     ScriptedDialog dialog({Ok(), Ok()});
     try {
-        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
@@ -152,7 +155,7 @@ TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
     }
     // The next run tries again and succeeds once the obstacle is gone.
     std::filesystem::remove(state.result_path);
-    Run(kSinglePlan, kFullPrint, kFunctionTables, {Ok(), Cancel()});
+    Run(PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables, {Ok(), Cancel()});
     EXPECT_EQ(FileText(), kHeader);
 }
 
@@ -161,7 +164,7 @@ TEST_F(CalculationRunTest, WriteFailureOnAFullDiskIsReportedAndTheFileClosed) {
     std::filesystem::create_symlink("/dev/full", state.result_path);
     ScriptedDialog dialog({Ok(), V(0.5), V(200), V(20), V(1)});
     try {
-        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
@@ -170,7 +173,7 @@ TEST_F(CalculationRunTest, WriteFailureOnAFullDiskIsReportedAndTheFileClosed) {
 }
 
 TEST_F(CalculationRunTest, MenuPrintLevelIsRaisedForFunctionsOnly) {
-    Run(kDoublePlan, kNoPrint, kFunctionTables, {Ok(), V(0.2), V(4), V(20), V(20), V(0), V(1), V(2)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {Ok(), V(0.2), V(4), V(20), V(20), V(0), V(1), V(2)});
     const auto body = BodyLines();
     ASSERT_GE(body.size(), 2u);
     EXPECT_EQ(body.back(), "");  // the closing empty line of a finished run

@@ -12,7 +12,8 @@
 
 #include "stats/double_plan.h"
 #include "stats/double_plan_detail.h"
-#include "stats/run_error.h"
+#include "stats/kernel.h"
+#include "stats/errors.h"
 #include "stats/workspace.h"
 
 #ifdef STP_HAVE_BOOST_MATH
@@ -49,12 +50,14 @@ public:
 class DoublePlanTest : public ::testing::Test {
 protected:
     void Size(std::int32_t N) { ws.SizeFor(N); }
-    double OC(const Plan& s, double p) { return DoubleOC(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3); }
-    double AOQ(const Plan& s, double p) { return DoubleAOQ(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3); }
-    double AOQL(const Plan& s) { return DoubleAOQL(ws, s.N, s.n1, s.n2, s.c1, s.c2, s.c3); }
-    double Reference(const Plan& s) { return detail::DoubleAOQLReference(ws, s.N, s.n1, s.n2, s.c1, s.c2, s.c3); }
+    double OC(const Plan& s, double p) { return DoubleOC(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p); }
+    double AOQ(const Plan& s, double p) { return DoubleAOQ(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p); }
+    double AOQL(const Plan& s) { return DoubleAOQL(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}); }
+    double Reference(const Plan& s) { return detail::DoubleAOQLReference(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}).value; }
     void Effort(const Plan& s, double p, double& uncurtailed, double& curtailed) {
-        DoubleEffort(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3, uncurtailed, curtailed);
+        const DoubleEfforts efforts = DoubleEffort(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p);
+        uncurtailed = efforts.uncurtailed;
+        curtailed = efforts.curtailed;
     }
 
     // The fast AOQL has the literal walk's bits and raises its diagnostics in
@@ -199,10 +202,10 @@ TEST_F(DoublePlanTest, DefaultPlanAoqlLiesAtSeventyThreeNonconformingItems) {
     Size(kDefault.N);
     const double aoql = AOQL(kDefault);
     EXPECT_NEAR(aoql, 0.012394, 5e-7);
-    const double at73 = AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 73));
+    const double at73 = AOQ(kDefault, LotQuality(kDefault.N, 73));
     EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(at73));
-    EXPECT_GT(at73, AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 72)));
-    EXPECT_GT(at73, AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 74)));
+    EXPECT_GT(at73, AOQ(kDefault, LotQuality(kDefault.N, 72)));
+    EXPECT_GT(at73, AOQ(kDefault, LotQuality(kDefault.N, 74)));
 }
 
 // ---------------------------------------------------------------------------
@@ -311,15 +314,15 @@ TEST_F(DoublePlanTest, EffortOfAFirstSampleOfTheWholeLotDividesByZero) {
     try {
         Effort({10, 10, 2, 0, 1, 2}, 0.3, uncurtailed, curtailed);
         FAIL() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
+    } catch (const DivisionByZeroError& e) {
+        EXPECT_STREQ(e.divisor, "N - n1");
     }
 }
 
 TEST_F(DoublePlanTest, EffortBeyondTheTableIsARangeError) {
     Size(10);
     double uncurtailed = 0.0, curtailed = 0.0;
-    EXPECT_THROW(Effort({10, 5, 2, 0, 12, 12}, 0.3, uncurtailed, curtailed), RunError);
+    EXPECT_THROW(Effort({10, 5, 2, 0, 12, 12}, 0.3, uncurtailed, curtailed), RangeError);
 }
 
 // ---------------------------------------------------------------------------
@@ -384,8 +387,10 @@ TEST_F(DoublePlanTest, AoqlKeepsTheKernelDiagnosticsOfLargeSecondSamples) {
 TEST_F(DoublePlanTest, AoqlEvaluatesOnlyAFewLotQualitiesOfALargeLot) {
     const Plan s{1000000, 99, 99, 0, 3, 4};
     Size(s.N);
-    AOQL(s);
-    EXPECT_LT(detail::LastAoqlEvaluations(), (s.N / 2 + 1) / 100);
+    const AoqlResult walk = DoubleAOQLWalk(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3});
+    EXPECT_EQ(walk.value, AOQL(s));
+    EXPECT_GT(walk.evaluations, 0);
+    EXPECT_LT(walk.evaluations, (s.N / 2 + 1) / 100);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "stats/kernel.h"
-#include "stats/run_error.h"
+#include "stats/errors.h"
 #include "stats_reference.h"
 
 namespace stp {
@@ -291,7 +291,7 @@ TEST(HypergeometricDistribution, SupportBeyondTheLotIsReportedThenZeroed) {
     // zeroing reaches count 11 and ends with a range error.
     DistTable small = FilledTable(11, 11, 42.0);
     RecordingSink sink2;
-    EXPECT_THROW(HypergeometricDistribution(10, 10, 15, 0, 3, small, sum, sink2), RunError);
+    EXPECT_THROW(HypergeometricDistribution(10, 10, 15, 0, 3, small, sum, sink2), RangeError);
     EXPECT_EQ(sink2.support_beyond_lot, std::vector<std::int32_t>{15});
 }
 
@@ -300,12 +300,12 @@ TEST(HypergeometricDistribution, IndexOutsideTheTableIsARangeError) {
     double sum = 0;
     DistTable t = FilledTable(11, 0, 0.0);
     // a range reaching past count N of the table
-    EXPECT_THROW(HypergeometricDistribution(10, 3, 4, 0, 11, t, sum, sink), RunError);
+    EXPECT_THROW(HypergeometricDistribution(10, 3, 4, 0, 11, t, sum, sink), RangeError);
     // a table sized for a smaller lot than the call's
     DistTable short_table = FilledTable(5, 0, 0.0);
-    EXPECT_THROW(HypergeometricDistribution(100, 50, 20, 0, 8, short_table, sum, sink), RunError);
+    EXPECT_THROW(HypergeometricDistribution(100, 50, 20, 0, 8, short_table, sum, sink), RangeError);
     // a sample with a negative size puts hi + 1 below count 0
-    EXPECT_THROW(HypergeometricDistribution(10, 3, -2, 0, 2, t, sum, sink), RunError);
+    EXPECT_THROW(HypergeometricDistribution(10, 3, -2, 0, 2, t, sum, sink), RangeError);
 }
 
 // ---------------------------------------------------------------------------
@@ -520,12 +520,12 @@ TEST(DefectCount, OutsideTheIntegerRangeIsARangeError) {
         try {
             DefectCount(2147483646, p);
             ADD_FAILURE() << "no error for p = " << p;
-        } catch (const RunError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Bereichsfehler: N·p = ", 0), 0u) << e.what();
-            EXPECT_NE(std::string(e.what()).find("passt nicht in eine 32-Bit-Zahl"), std::string::npos) << e.what();
+        } catch (const RangeError& e) {
+            EXPECT_EQ(e.kind, RangeError::Kind::DefectCount);
+            EXPECT_EQ(e.product, 2147483646.0L * static_cast<long double>(p));
         }
     }
-    EXPECT_THROW(DefectCount(10, std::nan("")), RunError);
+    EXPECT_THROW(DefectCount(10, std::nan("")), RangeError);
 }
 
 }  // namespace

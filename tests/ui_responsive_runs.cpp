@@ -24,7 +24,7 @@
 
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/mainwindow.h"
@@ -353,7 +353,9 @@ struct SameRunCase {
     const char* name;
     const char* kind_item;
     const char* level_item;
-    std::int32_t kind, level, mode;
+    PlanKind kind;
+    PrintLevel level;
+    CalcMode mode;
     std::vector<std::string> answers;
 };
 
@@ -388,7 +390,7 @@ TEST_P(SameRunThroughWindow, GivesTheSameFileSummaryAndDialogs) {
     }
     Action(c.kind_item)->trigger();
     Action(c.level_item)->trigger();
-    RunFromMenu(c.mode == kOptimalPlan ? "MenuItem1" : c.mode == kIndividualValues ? "MenuItem2" : "MenuItem3");
+    RunFromMenu(c.mode == CalcMode::OptimalPlan ? "MenuItem1" : c.mode == CalcMode::IndividualValues ? "MenuItem2" : "MenuItem3");
     driver.ExpectDone();
 
     // The dialogs in the same order with the same texts, all over the window.
@@ -418,24 +420,24 @@ TEST_P(SameRunThroughWindow, GivesTheSameFileSummaryAndDialogs) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, SameRunThroughWindow,
     ::testing::Values(
-        SameRunCase{"OptimalSingleBrief", "einfplan", "wenigD", kSinglePlan, kBriefPrint, kOptimalPlan,
+        SameRunCase{"OptimalSingleBrief", "einfplan", "wenigD", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan,
                     {"0.01", "0.04", "0.05", "0.1", "4000"}},
-        SameRunCase{"OptimalDoubleFull", "doppplan", "vollD", kDoublePlan, kFullPrint, kOptimalPlan,
+        SameRunCase{"OptimalDoubleFull", "doppplan", "vollD", PlanKind::Double, PrintLevel::Full, CalcMode::OptimalPlan,
                     {"0.01", "0.04", "0.05", "0.1", "4000", "1"}},
-        SameRunCase{"OptimalDoubleBriefFactorTwo", "doppplan", "wenigD", kDoublePlan, kBriefPrint, kOptimalPlan,
+        SameRunCase{"OptimalDoubleBriefFactorTwo", "doppplan", "wenigD", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan,
                     {"0.02", "0.08", "0.05", "0.1", "2000", "2"}},
-        SameRunCase{"IndividualSingle", "einfplan", "keinD", kSinglePlan, kNoPrint, kIndividualValues,
+        SameRunCase{"IndividualSingle", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues,
                     {"0.01", "0.04", "500", "50", "1"}},
-        SameRunCase{"IndividualDouble", "doppplan", "vollD", kDoublePlan, kFullPrint, kIndividualValues,
+        SameRunCase{"IndividualDouble", "doppplan", "vollD", PlanKind::Double, PrintLevel::Full, CalcMode::IndividualValues,
                     {"0.01", "0.04", "4000", "99", "99", "0", "3", "4"}},
-        SameRunCase{"FunctionsSingle", "einfplan", "keinD", kSinglePlan, kNoPrint, kFunctionTables,
+        SameRunCase{"FunctionsSingle", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables,
                     {"1000", "0.3", "50", "80", "2"}},
-        SameRunCase{"FunctionsDouble", "doppplan", "wenigD", kDoublePlan, kBriefPrint, kFunctionTables,
+        SameRunCase{"FunctionsDouble", "doppplan", "wenigD", PlanKind::Double, PrintLevel::Brief, CalcMode::FunctionTables,
                     {"4000", "0.5", "40", "99", "99", "0", "3", "4"}},
         // A message box of the run, shown over the window in its place.
-        SameRunCase{"RefusedDesignPoints", "einfplan", "keinD", kSinglePlan, kNoPrint, kIndividualValues,
+        SameRunCase{"RefusedDesignPoints", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues,
                     {"0.05", "0.04"}},
-        SameRunCase{"WrongSinglePlan", "einfplan", "keinD", kSinglePlan, kNoPrint, kIndividualValues,
+        SameRunCase{"WrongSinglePlan", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues,
                     {"0.01", "0.04", "100", "5", "5"}}),
     [](const ::testing::TestParamInfo<SameRunCase>& info) { return std::string(info.param.name); });
 

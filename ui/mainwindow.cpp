@@ -180,11 +180,11 @@ void MainWindow::createActions() {
         connect(group, &QActionGroup::triggered, this, &MainWindow::RadioClick);
         return group;
     };
-    planart = radioMenu("planart", "Planart", {{"einfplan", "einfacher Plan", kSinglePlan},
-                                               {"doppplan", "doppelter Plan", kDoublePlan}});
-    druck = radioMenu("druck", "Druck", {{"keinD", "kein Druck", kNoPrint},
-                                         {"wenigD", "wenig Druck", kBriefPrint},
-                                         {"vollD", "vollständiger Druck", kFullPrint}});
+    planart = radioMenu("planart", "Planart", {{"einfplan", "einfacher Plan", static_cast<std::int32_t>(PlanKind::Single)},
+                                               {"doppplan", "doppelter Plan", static_cast<std::int32_t>(PlanKind::Double)}});
+    druck = radioMenu("druck", "Druck", {{"keinD", "kein Druck", static_cast<std::int32_t>(PrintLevel::None)},
+                                         {"wenigD", "wenig Druck", static_cast<std::int32_t>(PrintLevel::Brief)},
+                                         {"vollD", "vollständiger Druck", static_cast<std::int32_t>(PrintLevel::Full)}});
 
     QMenu* rechnung = menuBar()->addMenu(QStringLiteral("Rechnung"));
     rechnung->setObjectName(QStringLiteral("Rechnung"));
@@ -220,16 +220,16 @@ void MainWindow::RadioClick(QAction* item) {
     item->setChecked(true);
 }
 
-void MainWindow::Rechnung1Click() { RunCommand(kOptimalPlan); }
-void MainWindow::Rechnung2Click() { RunCommand(kIndividualValues); }
-void MainWindow::Rechnung3Click() { RunCommand(kFunctionTables); }
+void MainWindow::Rechnung1Click() { RunCommand(CalcMode::OptimalPlan); }
+void MainWindow::Rechnung2Click() { RunCommand(CalcMode::IndividualValues); }
+void MainWindow::Rechnung3Click() { RunCommand(CalcMode::FunctionTables); }
 
-void MainWindow::RunCommand(std::int32_t mode) {
+void MainWindow::RunCommand(CalcMode mode) {
     if (busy_) return;  // one run at a time
     busy_ = true;
     Memo1->clear();
-    const std::int32_t kind = CheckedTag(planart);
-    const std::int32_t level = CheckedTag(druck);
+    const auto kind = static_cast<PlanKind>(CheckedTag(planart));
+    const auto level = static_cast<PrintLevel>(CheckedTag(druck));
 
     // Whether this run has a plan shows in last_plan afterwards; a run without
     // one gets the earlier plan back.

@@ -81,7 +81,7 @@ private:
     void createControls();
     void createActions();
     // One calculation command: empty the memo and start the run on the worker.
-    void RunCommand(std::int32_t mode);
+    void RunCommand(CalcMode mode);
     // Back on this thread after the run: show time and summary, or the error.
     void FinishRun(bool closing);
     // Cancels a run in progress and waits for its worker; no dialog opens.

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "design/number_texts.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 
 namespace stp::ui {
 
