@@ -8,6 +8,7 @@
 
 #include "design/number_texts.h"
 #include "stats/double_plan.h"
+#include "support/reference.h"
 #include "support/run_fixture.h"
 
 namespace stp::testing {
@@ -27,19 +28,34 @@ double BoostSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
     return boost::math::cdf(h, std::min<unsigned>(c, std::min<unsigned>(n, D)));
 }
 
+// L(p) of a double plan straight from the decision rule: accept with
+// d1 ≤ c1; with c1 < d1 ≤ c2 take the second sample from the N - n1 items
+// left, D - d1 of them nonconforming, and accept with d1 + d2 ≤ c3.
+double BoostDoubleOC(std::int32_t N, const DoublePlan& plan, double p) {
+    const long D = Defects(N, p);
+    auto pdf = [](long lot, long defects, long n, long x) -> double {
+        if (x < std::max(0L, n + defects - lot) || x > std::min(n, defects)) return 0.0;
+        boost::math::hypergeometric_distribution<double> h(static_cast<unsigned>(defects), static_cast<unsigned>(n),
+                                                           static_cast<unsigned>(lot));
+        return boost::math::pdf(h, static_cast<unsigned>(x));
+    };
+    double L = 0.0;
+    for (long d1 = 0; d1 <= plan.c2; ++d1) {
+        const double first = pdf(N, D, plan.n1, d1);
+        if (d1 <= plan.c1) {
+            L += first;
+            continue;
+        }
+        double second = 0.0;
+        for (long d2 = 0; d2 <= plan.c3 - d1; ++d2) second += pdf(N - plan.n1, D - d1, plan.n2, d2);
+        L += first * second;
+    }
+    return L;
+}
+
 // Expected items inspected when inspection stops at the (c+1)-th nonconforming item.
 double BoostCurtailedEffort(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
-    const unsigned D = Defects(N, p);
-    double e = n * BoostSingleOC(N, n, c, p);
-    for (std::int32_t j = c + 1; j <= n; ++j) {
-        // exactly c nonconforming among the first j − 1, then one at j
-        if (static_cast<unsigned>(c) > D) break;
-        boost::math::hypergeometric_distribution<double> h(D, j - 1, N);
-        const int lo = std::max(0, j - 1 + static_cast<int>(D) - N);
-        if (c < lo || c > std::min<int>(j - 1, D)) continue;
-        e += j * boost::math::pdf(h, c) * (static_cast<double>(D) - c) / (N - j + 1);
-    }
-    return e;
+    return static_cast<double>(CurtailedEffortReference(N, Defects(N, p), n, c));
 }
 
 double BoostSingleAOQL(std::int32_t N, std::int32_t n, std::int32_t c) {
@@ -295,6 +311,27 @@ TEST_F(OptimalPlanTest, DoubleSearchWithoutPlanKeepsThePlanValues) {
     ASSERT_EQ(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
     const DesignParameters& P = state.params;
     EXPECT_EQ((DoublePlan{P.n1, P.n2, P.c1, P.c2, P.c3}), (DoublePlan{7, 8, 1, 2, 5}));
+}
+
+TEST_F(OptimalPlanTest, DoublePlansOfLargerFactorsMeetBothPointsByAnIndependentMethod) {
+    // Lots of 2 500; 0.5 % accepted with 95 %, 3 % rejected with 90 %.
+    const double palpha = 0.005, pbeta = 0.03, alpha = 0.05, beta = 0.10;
+    for (std::int32_t faktor : {2, 3, 5}) {
+        SCOPED_TRACE(::testing::Message() << "faktor " << faktor);
+        Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan,
+            {V(palpha), V(pbeta), V(alpha), V(beta), V(2500), V(faktor)});
+        ASSERT_NE(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
+        const DesignParameters& P = state.params;
+        const DoublePlan plan{P.n1, P.n2, P.c1, P.c2, P.c3};
+        EXPECT_EQ(plan.n2, faktor * plan.n1);
+        // Both points hold, a margin of 1e-9 above the rounding of either method.
+        EXPECT_GE(BoostDoubleOC(2500, plan, palpha), 1.0 - alpha - 1e-9);
+        EXPECT_LT(BoostDoubleOC(2500, plan, pbeta), beta + 1e-9);
+        // The same acceptance numbers with a first sample one smaller fail
+        // the consumer's point: the first sample is the smallest.
+        const DoublePlan smaller{plan.n1 - 1, faktor * (plan.n1 - 1), plan.c1, plan.c2, plan.c3};
+        EXPECT_GE(BoostDoubleOC(2500, smaller, pbeta), beta - 1e-9);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "design/run_error.h"
 #include "support/run_fixture.h"
 
@@ -194,4 +196,101 @@ TEST(SummaryLinesTest, LongLinesAreCutAt255BytesWithoutSplittingACharacter) {
 }
 
 }  // namespace
+TEST_F(CalculationRunTest, OutcomeTellsFinishedCancelledAndRefusedRunsApart) {
+    struct Case {
+        const char* what;
+        PlanKind kind;
+        CalcMode mode;
+        std::vector<Answer> answers;
+        RunEnd end;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"finished", PlanKind::Single, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(196), V(4)}, RunEnd::Finished, ""},
+        {"cancelled prompt", PlanKind::Single, CalcMode::OptimalPlan, {Ok(), Cancel()}, RunEnd::Cancelled, ""},
+        {"design points", PlanKind::Double, CalcMode::OptimalPlan, {V(0.04), V(0.01)}, RunEnd::Refused,
+         "Parameter palpha und/oder pbeta falsch!"},
+        {"lot size", PlanKind::Single, CalcMode::FunctionTables, {V(0)}, RunEnd::Refused, "Parameter N falsch!"},
+        {"single plan", PlanKind::Single, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(5), V(5)}, RunEnd::Refused,
+         "++++ falsche Eingabe"},
+        {"double plan", PlanKind::Double, CalcMode::IndividualValues,
+         {Ok(), Ok(), Ok(), V(10), V(10), V(3), V(2), V(4)}, RunEnd::Refused, "++++ falsche Eingabe"},
+        {"nstuetz", PlanKind::Single, CalcMode::FunctionTables, {Ok(), Ok(), V(0)}, RunEnd::Refused,
+         "Parameter nstuetz falsch!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.params = DesignParameters{};  // the first-run defaults again
+        const auto dialog = Run(c.kind, PrintLevel::None, c.mode, c.answers);
+        EXPECT_EQ(outcome.end, c.end);
+        EXPECT_EQ(outcome.reason, c.reason);
+        // a refusal is the message the user saw, and the only one
+        if (c.end == RunEnd::Refused) EXPECT_EQ(dialog.messages, std::vector<std::string>{c.reason});
+    }
+}
+
+TEST_F(CalculationRunTest, RunErrorsSayWhetherTheyConcernEnteredValues) {
+    struct Case {
+        const char* what;
+        PlanKind kind;
+        CalcMode mode;
+        std::vector<Answer> answers;
+        const char* text;
+        bool refused_input;
+    };
+    const std::vector<Case> cases = {
+        {"lot too large", PlanKind::Single, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(2147483647)},
+         "Bereichsfehler: N = 2147483647 ist zu groß, die Arbeitstabellen brauchen N + 1 Einträge.", true},
+        {"count beyond the lot", PlanKind::Double, CalcMode::IndividualValues,
+         {Ok(), Ok(), V(10), V(13), V(5), V(0), V(12), V(12)}, "Bereichsfehler: c2 = 12 größer als N = 10", true},
+        {"first sample of the whole lot", PlanKind::Double, CalcMode::IndividualValues,
+         {Ok(), Ok(), V(10), V(10), V(2), V(0), V(1), V(2)}, "Division by zero", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.params = DesignParameters{};
+        ScriptedDialog dialog(c.answers);
+        try {
+            CalculationRun(state, dialog, c.kind, PrintLevel::None, c.mode);
+            ADD_FAILURE() << "no error";
+        } catch (const RunError& e) {
+            EXPECT_STREQ(e.what(), c.text);
+            EXPECT_EQ(e.RefusedInput(), c.refused_input);
+        }
+    }
+}
+
+TEST(StatsErrorTextTest, TextsOfTheNumericalCoreErrorsAsTheRunShowsThem) {
+    struct Case {
+        std::function<void()> raise;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {[] { throw RangeError::TableIndex(11, 10); }, "Bereichsfehler: Index 11 außerhalb der Tabelle 0 … 10"},
+        {[] { throw RangeError::TableSize(-3); }, "Bereichsfehler: negative Tabellengröße -3"},
+        {[] { throw RangeError::DefectCount(3.0e9L); },
+         "Bereichsfehler: N·p = 3000000000 passt nicht in eine 32-Bit-Zahl"},
+        {[] { throw OverflowError(2147483647, '+', 1); }, "Arithmetic overflow"},
+        {[] { throw DivisionByZeroError("N - n1"); }, "Division by zero"},
+    };
+    for (const Case& c : cases) {
+        try {
+            TranslatingStatsErrors(c.raise);
+            ADD_FAILURE() << "not raised: " << c.text;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.what(), c.text);
+            EXPECT_FALSE(e.RefusedInput());
+        }
+    }
+    // The measures' own error reaches the run's text unchanged.
+    Workspace ws;
+    ws.SizeFor(10);
+    try {
+        ws.primary.Set(11, 1.0);
+        ADD_FAILURE() << "no error";
+    } catch (const StatsError& e) {
+        EXPECT_EQ(StatsErrorText(e), "Bereichsfehler: Index 11 außerhalb der Tabelle 0 … 10");
+    }
+}
+
 }  // namespace stp::testing

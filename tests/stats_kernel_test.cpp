@@ -12,7 +12,7 @@
 
 #include "stats/kernel.h"
 #include "stats/errors.h"
-#include "stats_reference.h"
+#include "support/reference.h"
 
 namespace stp {
 namespace {
@@ -20,11 +20,7 @@ namespace {
 using testing::ErrorInEps;
 using testing::RecordingSink;
 
-std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using testing::Bits;
 
 // ---------------------------------------------------------------------------
 // A literal reference: every running value a plain double, every step formed
@@ -367,7 +363,6 @@ TEST(KernelUnderflow, LargeSampleOfALotWithoutNonconformingItems) {
     EXPECT_LE(ErrorInEps(HypergeometricProbability(10000, 0, 5000, 0), 1.0L), 2.0 * 5000);
 }
 
-#ifdef STP_HAVE_BOOST_MATH
 TEST(KernelUnderflow, RangesWhoseStartLiesBelowTheDoubleRange) {
     struct Case {
         std::int32_t N, D, n, first, last;
@@ -486,7 +481,6 @@ TEST(KernelAgainstBoost, PointProbabilities) {
         }
     }
 }
-#endif
 
 // ---------------------------------------------------------------------------
 // DefectCount

@@ -12,11 +12,9 @@
 #include "stats/kernel.h"
 #include "stats/errors.h"
 #include "stats/single_plan.h"
-#include "stats_reference.h"
+#include "support/reference.h"
 
-#ifdef STP_HAVE_BOOST_MATH
 #include <boost/math/special_functions/gamma.hpp>
-#endif
 
 namespace stp {
 namespace {
@@ -24,11 +22,7 @@ namespace {
 using testing::ErrorInEps;
 using LD = long double;
 
-std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using testing::Bits;
 
 class SinglePlanTest : public ::testing::Test {
 protected:
@@ -121,7 +115,6 @@ TEST_F(SinglePlanTest, TableIndexPastTheLotIsARangeError) {
     EXPECT_THROW(SingleOC(small, 1000, {100, 30}, 0.5), RangeError);
 }
 
-#ifdef STP_HAVE_BOOST_MATH
 struct PlanLot {
     std::int32_t N, n, c;
     double p;
@@ -157,35 +150,13 @@ TEST_F(SinglePlanTest, AOQAgainstBoost) {
     }
 }
 
-// The curtailed effort from the negative hypergeometric distribution of the
-// position T of the (c + 1)-th nonconforming item:
-//   P(T = j) = C(j - 1, c) C(N - j, D - c - 1) / C(N, D),
-//   E = Σ j P(T = j) + n (1 - Σ P(T = j)), j = c + 1 … n.
-testing::Precise NegativeHypergeometricEffort(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t c) {
-    using testing::Precise;
-    using boost::math::lgamma;
-    if (D <= c) return Precise(n);
-    auto lfact = [](std::int64_t m) { return lgamma(Precise(m + 1)); };
-    const Precise log_total = lfact(N) - lfact(D) - lfact(N - D);
-    Precise weighted = 0, mass = 0;
-    for (std::int64_t j = c + 1; j <= n; ++j) {
-        if (N - j < D - c - 1) break;
-        const Precise lq = lfact(j - 1) - lfact(c) - lfact(j - 1 - c) + lfact(N - j) - lfact(D - c - 1) -
-                           lfact(N - j - D + c + 1) - log_total;
-        const Precise q = exp(lq);
-        weighted += Precise(j) * q;
-        mass += q;
-    }
-    return weighted + Precise(n) * (1 - mass);
-}
-
 TEST_F(SinglePlanTest, CurtailedEffortAgainstTheNegativeHypergeometricDefinition) {
     for (const auto& c : kPlanLots) {
         SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c << " " << c.p);
         if (c.n > 5000) continue;  // one term per inspected position
         const std::int32_t D = DefectCount(c.N, c.p);
         const double got = SingleCurtailedEffort(For(c.N), c.N, {c.n, c.c}, c.p);
-        EXPECT_LE(ErrorInEps(got, NegativeHypergeometricEffort(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
+        EXPECT_LE(ErrorInEps(got, testing::CurtailedEffortReference(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
     }
 }
 
@@ -206,10 +177,9 @@ TEST_F(SinglePlanTest, CurtailedEffortWhoseFirstTermLiesBelowTheDoubleRange) {
         EXPECT_EQ(HypergeometricProbability(c.N, D, c.c + 1, c.c + 1), 0.0) << "the first term was expected to underflow";
         const double got = SingleCurtailedEffort(For(c.N), c.N, {c.n, c.c}, c.p);
         EXPECT_NEAR(got, c.approx, 5e-4);
-        EXPECT_LE(ErrorInEps(got, NegativeHypergeometricEffort(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
+        EXPECT_LE(ErrorInEps(got, testing::CurtailedEffortReference(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
     }
 }
-#endif
 
 TEST_F(SinglePlanTest, CurtailedEffortWorkedValues) {
     struct Case {
@@ -375,6 +345,13 @@ TEST_F(SinglePlanTest, AOQLSkippingWalkGivesTheBitsOfTheLiteralWalk) {
         const double literal = LiteralAOQL(ws, c.N, c.n, c.c);
         EXPECT_EQ(Bits(SingleAOQL(ws, c.N, {c.n, c.c})), Bits(literal));
         EXPECT_GT(literal, 0.0);
+        // the walk keeps the literal walk's lot quality of the maximum
+        const AoqlResult walk = SingleAOQLWalk(ws, c.N, {c.n, c.c});
+        const AoqlResult reference = detail::SingleAOQLReference(ws, c.N, {c.n, c.c});
+        EXPECT_EQ(Bits(walk.value), Bits(literal));
+        EXPECT_EQ(Bits(walk.p), Bits(reference.p));
+        EXPECT_EQ(Bits(SingleAOQ(ws, c.N, {c.n, c.c}, walk.p)), Bits(literal)) << "the AOQ at p is the AOQL";
+        EXPECT_LE(walk.evaluations, reference.evaluations);
     }
 }
 

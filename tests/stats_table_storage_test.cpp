@@ -11,11 +11,12 @@
 
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
+#include "support/reference.h"
 
 namespace stp {
 namespace {
 
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using testing::Bits;
 
 struct Lot {
     std::int32_t N;

@@ -5,6 +5,7 @@
 // file and summary as the same run called directly.
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -524,8 +525,18 @@ TEST(UiThreadDialogTest, AbandonReleasesAWaitingWorkerAndOpensNothing) {
         second_ok = forwarder.PromptInteger("c", later, 0, 0);
     });
     // This thread does not serve its events, as a window that waits for its
-    // worker while closing: the worker must not stay blocked.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // worker while closing: the worker must not stay blocked. Abandon comes
+    // once the worker waits for its first prompt, so it is that wait that
+    // Abandon has to release.
+    QElapsedTimer waited;
+    waited.start();
+    while (!forwarder.WorkerWaiting()) {
+        if (waited.elapsed() > kLongWait) {
+            ADD_FAILURE() << "the worker never handed its prompt over";
+            break;
+        }
+        std::this_thread::yield();
+    }
     forwarder.Abandon();
     worker.join();
     QTest::qWait(50);  // a call still queued must not open a dialog now
