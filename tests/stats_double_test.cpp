@@ -401,18 +401,11 @@ TEST_F(DoublePlanTest, AoqlEvaluatesOnlyAFewLotQualitiesOfALargeLot) {
 // ---------------------------------------------------------------------------
 // Independent check: the measures from Boost.Math's hypergeometric pdf.
 
-
 long double Pdf(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
     if (x < std::max<std::int64_t>(0, n + D - N) || x > std::min(n, D)) return 0.0L;
     const boost::math::hypergeometric_distribution<double> h(static_cast<unsigned>(D), static_cast<unsigned>(n),
                                                              static_cast<unsigned>(N));
     return boost::math::pdf(h, static_cast<unsigned>(x));
-}
-
-long double Cdf(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t y) {
-    long double s = 0.0L;
-    for (std::int64_t x = 0; x <= y; ++x) s += Pdf(N, D, n, x);
-    return s;
 }
 
 // Expected items inspected of a single sample (n, c) stopped at the
