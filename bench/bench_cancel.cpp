@@ -28,7 +28,7 @@ void BM_CancelLongFunctionTable(benchmark::State& s) {
     for (auto _ : s) {
         RunControl control;
         state.work.control = &control;
-        ListDialog dialog({10000000, 0.5, 100000, 99, 99, 0, 3, 4});
+        auto dialog = ScriptOf({10000000, 0.5, 100000, 99, 99, 0, 3, 4});
         Clock::time_point returned;
         std::thread run([&] {
             CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables);

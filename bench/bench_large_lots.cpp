@@ -22,7 +22,7 @@ void BM_IndividualSingleSmallPlan(benchmark::State& s) {
     RunState state = BenchState();
     const double N = static_cast<double>(s.range(0));
     for (auto _ : s) {
-        ListDialog dialog({0.01, 0.04, N, 20, 1});
+        auto dialog = ScriptOf({0.01, 0.04, N, 20, 1});
         CalculationRun(state, dialog, PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues);
     }
     s.counters["peak_rss_MB"] = PeakRssMegabytes();

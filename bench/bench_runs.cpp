@@ -24,7 +24,7 @@ void RunCommand(benchmark::State& s, PlanKind kind, PrintLevel level, CalcMode m
     if (s.range(1)) state.work.control = &control;
     const double N = static_cast<double>(s.range(0));
     for (auto _ : s) {
-        ListDialog dialog(script(N));
+        auto dialog = ScriptOf(script(N));
         CalculationRun(state, dialog, kind, level, mode);
     }
     if (label) s.SetLabel(label(state));

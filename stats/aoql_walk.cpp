@@ -16,14 +16,14 @@ using LD = long double;
 class Walk {
 public:
     Walk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-         const AoqAtDefects& aoq_at)
-        : ws_(ws), N_(N), low_(low), high_(high), aoq_at_(aoq_at) {
+         std::int64_t seeds, const AoqAtDefects& aoq_at)
+        : ws_(ws), N_(N), low_(low), high_(high), seeds_(seeds), aoq_at_(aoq_at) {
         rel_margin_ = 1.0e-9L + 8.0L * static_cast<LD>(rounding_steps) * 0x1p-53L;
         total_ = static_cast<double>(high - low + 1);
     }
 
     AoqlResult Run() {
-        const std::int64_t segments = std::min<std::int64_t>(high_ - low_, kSeeds);
+        const std::int64_t segments = std::min<std::int64_t>(high_ - low_, std::max<std::int64_t>(seeds_, 1));
         std::vector<std::int64_t> seed(static_cast<std::size_t>(segments) + 1);
         std::vector<double> seed_oc(seed.size());
         for (std::size_t j = 0; j < seed.size(); ++j) {
@@ -45,7 +45,6 @@ public:
     }
 
 private:
-    static constexpr std::int64_t kSeeds = 64;
     static constexpr std::int64_t kLeaf = 8;
 
     std::int64_t DefectsAt(std::int64_t D) const { return DefectCount(N_, LotQuality(N_, D)); }
@@ -108,7 +107,7 @@ private:
 
     Workspace& ws_;
     const std::int32_t N_;
-    const std::int64_t low_, high_;
+    const std::int64_t low_, high_, seeds_;
     const AoqAtDefects& aoq_at_;
     LD rel_margin_;
     double covered_ = 0.0, total_ = 1.0;
@@ -122,9 +121,9 @@ public:
 }  // namespace
 
 AoqlResult AoqlWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-                    const AoqAtDefects& aoq_at) {
+                    std::int64_t seeds, const AoqAtDefects& aoq_at) {
     if (high < low) return {};
-    Walk walk(ws, N, low, high, rounding_steps, aoq_at);
+    Walk walk(ws, N, low, high, rounding_steps, seeds, aoq_at);
     AoqlResult result = walk.Run();
     result.p = walk.BestQuality();
     return result;

@@ -37,10 +37,12 @@ struct AoqAndOC {
 using AoqAtDefects = std::function<AoqAndOC(std::int64_t D)>;
 
 // The walk over D = low … high (low ≤ high) for a plan that makes the OC
-// fall with D. Checks for cancelling before each evaluation and reports the
-// share of lot qualities evaluated or ruled out through `ws`.
+// fall with D. It first evaluates `seeds` + 1 evenly spread D, then covers
+// the gaps between them, those with the highest bound first. Checks for
+// cancelling before each evaluation and reports the share of lot qualities
+// evaluated or ruled out through `ws`.
 AoqlResult AoqlWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-                    const AoqAtDefects& aoq_at);
+                    std::int64_t seeds, const AoqAtDefects& aoq_at);
 
 // The literal walk: every D = low … high, keeping the strictly greater value.
 AoqlResult AoqlLiteralWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high,

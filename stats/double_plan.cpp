@@ -194,7 +194,9 @@ AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan)
     SilentSink quiet;
     const std::int32_t last = N / 2;
     const std::int64_t rounding_steps = static_cast<std::int64_t>(plan.n1) + plan.n2 + 4 * static_cast<std::int64_t>(plan.c3) + 64;
-    const AoqlResult result = detail::AoqlWalk(ws, N, 0, last, rounding_steps, [&](std::int64_t i) {
+    // Lot qualities up to one half: a finer start finds the maximum early.
+    constexpr std::int64_t kSeeds = 64;
+    const AoqlResult result = detail::AoqlWalk(ws, N, 0, last, rounding_steps, kSeeds, [&](std::int64_t i) {
         detail::AoqAndOC at;
         const std::int32_t D = DefectCount(N, LotQuality(N, i));
         EvaluatePlan<true, true>(ws, quiet, N, D, plan, at.oc, at.aoq);

@@ -89,9 +89,11 @@ Scaled LogSpacePoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_
 // The product over i = 0 … n - 1: (D - i)/(N - i) for i < x, then
 // (N - D - n + 1 + i)/(N - i).
 void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
-    for (std::int64_t i = 0; i < x; ++i) detail::MulDiv(v, D - i, N - i);
+    Scaled running = v;  // a local the steps can keep in registers
+    for (std::int64_t i = 0; i < x; ++i) detail::MulDiv(running, D - i, N - i);
     const std::int64_t good = N - D - n + 1;
-    for (std::int64_t i = x; i < n; ++i) detail::MulDiv(v, good + i, N - i);
+    for (std::int64_t i = x; i < n; ++i) detail::MulDiv(running, good + i, N - i);
+    v = running;
 }
 
 struct Support {

@@ -123,7 +123,9 @@ AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan)
     const bool ordinary_plan = N >= 1 && c >= 0 && c < n && n < N && range.low >= 0;
     if (!ordinary_plan) return detail::SingleAOQLReference(ws, N, plan);
     const std::int64_t rounding_steps = static_cast<std::int64_t>(n) + 4 * static_cast<std::int64_t>(c) + 64;
-    return detail::AoqlWalk(ws, N, range.low, range.high, rounding_steps, [&](std::int64_t D) {
+    // The search range is narrow around the maximum: a coarse start suffices.
+    constexpr std::int64_t kSeeds = 32;
+    return detail::AoqlWalk(ws, N, range.low, range.high, rounding_steps, kSeeds, [&](std::int64_t D) {
         detail::AoqAndOC at;
         at.aoq = AOQWithOC(ws, N, n, c, LotQuality(N, D), &at.oc);
         return at;
