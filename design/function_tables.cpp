@@ -18,6 +18,14 @@ constexpr const char* kBadNstuetz = "Parameter nstuetz falsch!";
 // p := p + step, the sum formed in extended precision and stored as a double.
 double Accumulate(double p, double step) { return static_cast<double>(static_cast<long double>(p) + step); }
 
+// A plan that the measures cannot evaluate gets no table: every row would be
+// built from their invalid marker. The run ends like a cancel, with the
+// header only.
+bool RefusePlan(RunContext& ctx) {
+    ctx.dialog.ShowMessage(kWrongInput);
+    return false;
+}
+
 }  // namespace
 
 bool FunctionTables(RunContext& ctx) {
@@ -44,6 +52,7 @@ bool FunctionTables(RunContext& ctx) {
     if (ctx.kind == kSinglePlan) {
         if (!ctx.dialog.PromptInteger("Eingabe n=", P.n)) return false;
         if (!ctx.dialog.PromptInteger("Eingabe c=", P.c)) return false;
+        if (!SinglePlanEvaluable(N, P.n, P.c)) return RefusePlan(ctx);
         ctx.file.WriteLine("OC-Funktion/mittlerer Durchschlupf/Prüfaufwand für N=" + PlainInteger(N) + "  n= " +
                            PlainInteger(P.n) + "  c= " + PlainInteger(P.c));
         CheckSinglePlanFitsTables(N, P.n, P.c);
@@ -70,10 +79,10 @@ bool FunctionTables(RunContext& ctx) {
         if (!ctx.dialog.PromptInteger("Eingabe c1=", P.c1)) return false;
         if (!ctx.dialog.PromptInteger("Eingabe c2=", P.c2)) return false;
         if (!ctx.dialog.PromptInteger("Eingabe c3=", P.c3)) return false;
+        if (!DoublePlanEvaluable(N, P.n1, P.n2, P.c1, P.c2, P.c3)) return RefusePlan(ctx);
         ctx.file.WriteLine("OC-Funktion/mittlerer Durchschlupf/Prüfaufwand mit/ohne Abbruch der Kontrolle");
         ctx.file.WriteLine("für N=" + PlainInteger(N) + "  n1= " + PlainInteger(P.n1) + "  n2= " + PlainInteger(P.n2) +
                            "  c1= " + PlainInteger(P.c1) + "  c2= " + PlainInteger(P.c2) + "  c3=" + PlainInteger(P.c3));
-        CheckDoublePlanFitsTables(N, P.c1, P.c2);
         if (ws.control) {
             ws.control->SetEstimable(true);
             ws.control->SetStatus("Funktionen: Doppelplan n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) +

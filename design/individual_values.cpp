@@ -11,7 +11,18 @@ namespace stp {
 
 namespace {
 
-constexpr const char* kWrongInput = "++++ falsche Eingabe";
+// This mode asks for an acceptance number below its sample; beyond that the
+// plan must be one the measures can evaluate, or the summary would show
+// numbers built from their invalid marker.
+bool SinglePlanAccepted(std::int32_t N, std::int32_t n, std::int32_t c) {
+    return 0 <= c && c < n && SinglePlanEvaluable(N, n, c);
+}
+
+bool DoublePlanAccepted(const DesignParameters& P) {
+    const std::int64_t total = static_cast<std::int64_t>(P.n1) + P.n2;
+    return 0 <= P.c1 && P.c1 <= P.c2 && P.c2 < P.n1 && P.c2 <= P.c3 && P.c3 < total &&
+           DoublePlanEvaluable(P.N, P.n1, P.n2, P.c1, P.c2, P.c3);
+}
 
 // The AOQL walk over the lot qualities is the long part of this mode.
 void EnterAoqlSpan(Workspace& ws, const std::string& status) {
@@ -29,7 +40,7 @@ bool SinglePlanValues(RunContext& ctx) {
     const std::string& sep = ctx.Sep();
     if (!ctx.dialog.PromptInteger("Eingabe n=", P.n)) return false;
     if (!ctx.dialog.PromptInteger("Eingabe c=", P.c)) return false;
-    if (!(0 <= P.c && P.c < P.n)) {
+    if (!SinglePlanAccepted(P.N, P.n, P.c)) {
         ctx.dialog.ShowMessage(kWrongInput);
         return true;
     }
@@ -59,12 +70,10 @@ bool DoublePlanValues(RunContext& ctx) {
     if (!ctx.dialog.PromptInteger("Eingabe c1=", P.c1)) return false;
     if (!ctx.dialog.PromptInteger("Eingabe c2=", P.c2)) return false;
     if (!ctx.dialog.PromptInteger("Eingabe c3=", P.c3)) return false;
-    const std::int64_t total = static_cast<std::int64_t>(P.n1) + P.n2;
-    if (!(0 <= P.c1 && P.c1 <= P.c2 && P.c2 < P.n1 && P.c2 <= P.c3 && P.c3 < total)) {
+    if (!DoublePlanAccepted(P)) {
         ctx.dialog.ShowMessage(kWrongInput);
         return true;
     }
-    CheckDoublePlanFitsTables(P.N, P.c1, P.c2);
     const std::int32_t N = P.N;
     const double l_alpha = DoubleOC(ws, N, P.n1, P.n2, P.palpha, P.c1, P.c2, P.c3);
     const double l_beta = DoubleOC(ws, N, P.n1, P.n2, P.pbeta, P.c1, P.c2, P.c3);
