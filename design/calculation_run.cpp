@@ -134,7 +134,12 @@ void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std:
     } catch (const RunCancelled&) {
         finished = false;  // "Abbrechen" ends the run like a cancelled prompt
     }
-    if (!finished) return;  // the file closes without its closing line
+    if (!finished) {
+        // Without its closing line; a write that fails only now, when the
+        // buffered lines reach the disk, is still the user's to know.
+        file.Close();
+        return;
+    }
     if (state.work.control) {
         state.work.control->SetSpan(0.0, 1.0);
         state.work.control->Report(1.0);

@@ -15,7 +15,8 @@ enum PrintLevelValue : std::int32_t { kNoPrint = 1, kBriefPrint = 2, kFullPrint 
 enum CalcModeValue : std::int32_t { kOptimalPlan = 1, kIndividualValues = 2, kFunctionTables = 3 };
 
 // Returns normally when the run finished or the user cancelled; a run-ending
-// error leaves as RunError after the result file has been closed.
+// error leaves as RunError after the result file has been closed. A write or
+// close error of the result file is such an error, also in a cancelled run.
 void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std::int32_t level, std::int32_t mode);
 
 // What a calculation receives from the run.

@@ -13,8 +13,12 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -245,6 +249,64 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
     EXPECT_FALSE(file.endsWith("\r\n\r\n"));
     EXPECT_EQ(MemoLines().size(), 12);
     EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "a stopped search has no plan";
+}
+
+// "erg.txt" as a named pipe that nobody reads: the run does not wait for a
+// reader but ends at once with a message that names the file and says what
+// it is; the window stays usable.
+TEST_F(ResponsiveRunTest, NamedPipeAsResultFileEndsTheRunWithAMessage) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(ResultPath()).constData(), 0600), 0);
+    {
+        ModalDriver driver;
+        driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("200"))
+            .Message(QStringLiteral("Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\": "
+                                    "eine benannte Pipe (FIFO), keine gewöhnliche Datei"));
+        Action("doppplan")->trigger();
+        RunFromMenu("MenuItem3");
+        driver.ExpectDone();
+    }
+    EXPECT_EQ(Status(), QString::fromUtf8(kRunFailedStatus));
+    EXPECT_FALSE(FileHeldOpen(ResultPath()));
+    for (const char* name : {"MenuItem1", "MenuItem2", "MenuItem3", "einfplan", "doppplan", "keinD", "wenigD",
+                             "vollD"})
+        EXPECT_TRUE(Action(name)->isEnabled()) << name;
+    ASSERT_TRUE(QFile::remove(ResultPath()));
+    ExpectFollowingRunWorks();
+}
+
+// A search stopped with "Abbrechen" on a full disk: its lines reach the disk
+// only when the file is closed, and the failure of that close is shown.
+TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), ResultPath()));
+    QString message;
+    {
+        ModalDriver driver;
+        driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.001"))
+            .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.0015"))
+            .Confirm(QStringLiteral("Eingabe alpha="))
+            .Confirm(QStringLiteral("Eingabe beta="))
+            .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
+            .Message();
+        Action("wenigD")->trigger();
+        Action("MenuItem1")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c = ")); }, kLongWait))
+            << Status().toStdString();
+        QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+        WaitForRun(kLongWait);
+        driver.ExpectDone();
+        ASSERT_EQ(driver.Messages().size(), 1u);
+        message = driver.Messages().front();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler beim Schreiben der Ergebnisdatei \"erg.txt\": ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+    EXPECT_EQ(Status(), QString::fromUtf8(kRunFailedStatus));
+    EXPECT_FALSE(FileHeldOpen(QStringLiteral("/dev/full")));
+    EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "a stopped search has no plan";
+    ASSERT_TRUE(QFile::remove(ResultPath()));
+    Action("doppplan")->trigger();
+    ExpectFollowingRunWorks();
 }
 
 // The AOQL of a double plan with large samples at a large lot takes long;
