@@ -243,10 +243,22 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
 
     EXPECT_EQ(Status(), QString::fromUtf8(kRunCancelledStatus));
     EXPECT_FALSE(FileHeldOpen(ResultPath()));
+    // The header, then the search lines written before the cancel arrived
+    // (none when it came before the first one), and no closing line.
     const QByteArray file = ResultFileBytes();
-    EXPECT_TRUE(file.contains("******* Ergebnisse des Planentwurfes *******\r\n"));
     EXPECT_TRUE(WholeCrLfLines(file));
-    EXPECT_FALSE(file.endsWith("\r\n\r\n"));
+    QList<QByteArray> lines = file.split('\n');
+    ASSERT_GE(lines.size(), 6) << file.toStdString();
+    EXPECT_TRUE(lines.takeLast().isEmpty());
+    EXPECT_EQ(lines[0], "\r");
+    EXPECT_EQ(lines[2], "******* Ergebnisse des Planentwurfes *******\r");
+    EXPECT_TRUE(lines[3].startsWith("N= 10000000  palpha= 1.00000000000000E-003")) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], "\r");
+    static const QRegularExpression search_line(
+        QStringLiteral("^c= \\d+  n= \\d+  L\\(palpha\\)= *[0-9.]+  L\\(pbeta\\)= *[0-9.]+\r$"));
+    for (qsizetype i = 5; i < lines.size(); ++i)
+        EXPECT_TRUE(search_line.match(QString::fromUtf8(lines[i])).hasMatch())
+            << "line " << i + 1 << ": " << lines[i].toStdString();
     EXPECT_EQ(MemoLines().size(), 12);
     EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "a stopped search has no plan";
 }
