@@ -13,8 +13,28 @@ namespace stp {
 
 namespace {
 constexpr const char* kLineEnd = "\r\n";
-constexpr const char* kCannotCreate = "Die Ergebnisdatei kann nicht angelegt werden:";
+constexpr const char* kCreateFailed = "Die Ergebnisdatei kann nicht angelegt werden:";
 constexpr const char* kWriteFailed = "Fehler beim Schreiben der Ergebnisdatei";
+
+// `"erg.txt" im Ordner "/home/anna/Dokumente"`: the name alone does not tell
+// a user who started the program from a menu where to look.
+std::string FileInFolder(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    std::filesystem::path folder = full.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string text = "\"";
+    text += full.filename().string();
+    text += "\" im Ordner \"";
+    text += folder.string();
+    text += '"';
+    return text;
+}
+
+std::string FileMessage(const char* what, const std::filesystem::path& path, const std::string& reason) {
+    return std::string(what) + " " + FileInFolder(path) + ": " + reason;
+}
 
 // Results go to a file on disk or to a character device (/dev/null, a
 // terminal). Anything else is refused: a named pipe waits for its reader as
@@ -36,10 +56,6 @@ ResultFile::~ResultFile() {
     if (file_) std::fclose(file_);
 }
 
-std::string ResultFile::Text(const char* what, const std::string& reason) const {
-    return std::string(what) + " \"" + path_.string() + "\": " + reason;
-}
-
 void ResultFile::Fail(const char* what, int error) {
     // The file is closed before the error leaves the run; errors of that
     // close are ignored, the first error is the one the user sees.
@@ -47,7 +63,7 @@ void ResultFile::Fail(const char* what, int error) {
         std::fclose(file_);
         file_ = nullptr;
     }
-    throw RunError(Text(what, std::strerror(error)));
+    throw RunError(FileMessage(what, path_, std::strerror(error)));
 }
 
 void ResultFile::Create(const std::filesystem::path& path) {
@@ -61,25 +77,25 @@ void ResultFile::Create(const std::filesystem::path& path) {
         // A pipe or socket without a reader: say what it is rather than "no such device".
         struct stat st {};
         if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !WritableKind(st.st_mode))
-            throw RunError(Text(kCannotCreate, KindText(st.st_mode)));
-        Fail(kCannotCreate, error ? error : EIO);
+            throw RunError(FileMessage(kCreateFailed, path_, KindText(st.st_mode)));
+        Fail(kCreateFailed, error ? error : EIO);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        Fail(kCannotCreate, error ? error : EIO);
+        Fail(kCreateFailed, error ? error : EIO);
     }
     if (!WritableKind(st.st_mode)) {
         ::close(fd);
-        throw RunError(Text(kCannotCreate, KindText(st.st_mode)));
+        throw RunError(FileMessage(kCreateFailed, path_, KindText(st.st_mode)));
     }
     // A file or device takes its writes as usual.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || !(file_ = ::fdopen(fd, "wb"))) {
         const int error = errno;
         ::close(fd);
-        Fail(kCannotCreate, error ? error : EIO);
+        Fail(kCreateFailed, error ? error : EIO);
     }
 }
 
@@ -102,8 +118,9 @@ void ResultFile::Close() {
     const bool closed = std::fclose(f) == 0;
     const int close_error = errno;
     if (!flushed || !closed)
-        throw RunError(Text(kWriteFailed, std::strerror(!flushed ? (flush_error ? flush_error : EIO)
-                                                                 : (close_error ? close_error : EIO))));
+        throw RunError(FileMessage(kWriteFailed, path_,
+                                   std::strerror(!flushed ? (flush_error ? flush_error : EIO)
+                                                          : (close_error ? close_error : EIO))));
 }
 
 }  // namespace stp

@@ -18,9 +18,9 @@ public:
     ~ResultFile();
 
     // Creates the file (an existing one is emptied) without ever blocking.
-    // Ends the run with a message that names the file and the reason when it
-    // cannot be created or is neither a regular file nor a character device
-    // (a named pipe, a socket).
+    // Ends the run with a message that names the file, its folder and the
+    // reason when it cannot be created or is neither a regular file nor a
+    // character device (a named pipe, a socket).
     void Create(const std::filesystem::path& path);
     bool IsOpen() const { return file_ != nullptr; }
 
@@ -35,7 +35,6 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* what, int error);
-    std::string Text(const char* what, const std::string& reason) const;
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
 };

@@ -156,6 +156,7 @@ TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
         EXPECT_THAT(e.what(), HasSubstr("nicht angelegt"));
+        EXPECT_THAT(e.what(), HasSubstr("\"erg.txt\" im Ordner \"" + dir_.string() + "\""));
     }
     // The next run tries again and succeeds once the obstacle is gone.
     std::filesystem::remove(state.result_path);
@@ -172,8 +173,37 @@ TEST_F(CalculationRunTest, WriteFailureOnAFullDiskIsReportedAndTheFileClosed) {
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
+        EXPECT_THAT(e.what(), HasSubstr("\"erg.txt\" im Ordner \"" + dir_.string() + "\""));
     }
     EXPECT_EQ(OpenHandles(), 0);
+}
+
+TEST_F(CalculationRunTest, ResultFileNamedWithoutAFolderIsReportedWithTheWorkingFolder) {
+    // As the program names it: "erg.txt" in whatever folder it works in.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    state.result_path = "erg.txt";
+    std::filesystem::create_directory(dir_ / "erg.txt");
+    ScriptedDialog dialog({Ok(), Ok()});
+    std::string message;
+    try {
+        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+    } catch (const RunError& e) {
+        message = e.what();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_THAT(message, HasSubstr("Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\" im Ordner \"" +
+                                   dir_.string() + "\": "));
+    EXPECT_FALSE(state.result_written);
+}
+
+TEST_F(CalculationRunTest, RunTellsWhetherItCreatedTheResultFile) {
+    Run(kSinglePlan, kFullPrint, kFunctionTables, {Ok(), Cancel()});
+    EXPECT_TRUE(state.result_written);
+    // Individual values never write the file, though it is there from before.
+    Run(kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()});
+    EXPECT_TRUE(FileExists());
+    EXPECT_FALSE(state.result_written);
 }
 
 // Runs whose result file fails: the text of the error that ended them ("" when
@@ -204,12 +234,14 @@ protected:
         return EndOf(kind, level, mode, std::move(answers)).error;
     }
     std::string Path() const { return state.result_path.string(); }
+    // How the messages name the result file.
+    std::string Named() const { return "\"erg.txt\" im Ordner \"" + dir_.string() + "\""; }
 };
 
 // A named pipe or a socket as "erg.txt" is refused at once, with a message
 // that names the file and says what it is; the run never waits for a reader.
 TEST_F(ResultFileRunTest, ResultPathThatIsNoFileOnDiskIsRefusedWithoutWaiting) {
-    const std::string not_a_file = "Die Ergebnisdatei kann nicht angelegt werden: \"";
+    const std::string not_a_file = "Die Ergebnisdatei kann nicht angelegt werden: ";
     for (const bool with_reader : {false, true}) {
         SCOPED_TRACE(with_reader ? "pipe with a reader" : "pipe without a reader");
         ASSERT_EQ(mkfifo(state.result_path.c_str(), 0600), 0);
@@ -218,7 +250,7 @@ TEST_F(ResultFileRunTest, ResultPathThatIsNoFileOnDiskIsRefusedWithoutWaiting) {
             ASSERT_GE(reader, 0);
         }
         EXPECT_EQ(ErrorOf(kSinglePlan, kFullPrint, kFunctionTables, {Ok()}),
-                  not_a_file + Path() + "\": eine benannte Pipe (FIFO), keine gewöhnliche Datei");
+                  not_a_file + Named() + ": eine benannte Pipe (FIFO), keine gewöhnliche Datei");
         if (with_reader) {
             char byte = 0;
             EXPECT_LE(read(reader, &byte, 1), 0) << "something was written into the pipe";
@@ -237,7 +269,7 @@ TEST_F(ResultFileRunTest, ResultPathThatIsNoFileOnDiskIsRefusedWithoutWaiting) {
         std::strcpy(address.sun_path, Path().c_str());
         ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
         EXPECT_EQ(ErrorOf(kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()}),
-                  not_a_file + Path() + "\": ein Socket, keine gewöhnliche Datei");
+                  not_a_file + Named() + ": ein Socket, keine gewöhnliche Datei");
         close(sock);
         std::filesystem::remove(state.result_path);
     }
@@ -282,7 +314,7 @@ TEST_F(ResultFileRunTest, FullDiskIsReportedAlsoWhenTheRunEndsEarly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Ending end = EndOf(c.kind, c.level, c.mode, c.answers, c.cancel);
-        EXPECT_EQ(end.error, "Fehler beim Schreiben der Ergebnisdatei \"" + Path() + "\": " + std::strerror(ENOSPC));
+        EXPECT_EQ(end.error, "Fehler beim Schreiben der Ergebnisdatei " + Named() + ": " + std::strerror(ENOSPC));
         EXPECT_EQ(end.messages, c.messages);
         EXPECT_EQ(OpenHandles(), 0);
     }

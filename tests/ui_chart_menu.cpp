@@ -66,9 +66,9 @@ protected:
 
 TEST_F(ChartMenuTest, GrafikFollowsRechnungAndItsItemWaitsForAPlan) {
     const QList<QAction*> menus = window_->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("Rechnung"));
-    EXPECT_EQ(menus[3]->text(), QStringLiteral("Grafik"));
+    ASSERT_EQ(menus.size(), 5);
+    EXPECT_EQ(Caption(menus[2]), QStringLiteral("Rechnung"));
+    EXPECT_EQ(Caption(menus[3]), QStringLiteral("Grafik"));
     ASSERT_FALSE(menus[3]->menu()->actions().isEmpty());
     EXPECT_EQ(menus[3]->menu()->actions().first(), Action("kennlinien"));
     EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "no run yet";
@@ -153,8 +153,8 @@ TEST_F(ChartMenuTest, RefusedPlansNeverReachTheChartWindow) {
     ChartWindow* chart = window_->Charts();
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(ChartShows(50, 1));
-    QSignalSpy ready(chart, &ChartWindow::dataReady);
-    QSignalSpy failed(chart, &ChartWindow::computationFailed);
+    QSignalSpy ready(chart, &ChartWindow::DataReady);
+    QSignalSpy failed(chart, &ChartWindow::ComputationFailed);
 
     const QString refused = QStringLiteral("++++ falsche Eingabe");
     {

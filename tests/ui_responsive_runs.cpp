@@ -232,7 +232,14 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
             .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"));
         Action("wenigD")->trigger();
         Action("MenuItem1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c = ")); }, kLongWait))
+        // Past c = 0, so that the file holds a trace line and a closing empty
+        // line would show.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                return Status().startsWith(QStringLiteral("Suche: c = ")) &&
+                       !Status().startsWith(QStringLiteral("Suche: c = 0,"));
+            },
+            kLongWait))
             << Status().toStdString();
         driver.ExpectDone();
     }
@@ -243,8 +250,8 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
 
     EXPECT_EQ(Status(), QString::fromUtf8(kRunCancelledStatus));
     EXPECT_FALSE(FileHeldOpen(ResultPath()));
-    // The header, then the search lines written before the cancel arrived
-    // (none when it came before the first one), and no closing line.
+    // The header, then only the search lines written before the cancel
+    // arrived, and no closing line.
     const QByteArray file = ResultFileBytes();
     EXPECT_TRUE(WholeCrLfLines(file));
     QList<QByteArray> lines = file.split('\n');
@@ -271,8 +278,9 @@ TEST_F(ResponsiveRunTest, NamedPipeAsResultFileEndsTheRunWithAMessage) {
     {
         ModalDriver driver;
         driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("200"))
-            .Message(QStringLiteral("Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\": "
-                                    "eine benannte Pipe (FIFO), keine gewöhnliche Datei"));
+            .Message(QStringLiteral("Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\" im Ordner \"") +
+                     QDir::currentPath() +
+                     QStringLiteral("\": eine benannte Pipe (FIFO), keine gewöhnliche Datei"));
         Action("doppplan")->trigger();
         RunFromMenu("MenuItem3");
         driver.ExpectDone();
@@ -310,7 +318,8 @@ TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
         ASSERT_EQ(driver.Messages().size(), 1u);
         message = driver.Messages().front();
     }
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler beim Schreiben der Ergebnisdatei \"erg.txt\": ")))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler beim Schreiben der Ergebnisdatei \"erg.txt\" im Ordner \"") +
+                                   QDir::currentPath() + QStringLiteral("\": ")))
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
     EXPECT_EQ(Status(), QString::fromUtf8(kRunFailedStatus));
