@@ -147,7 +147,12 @@ RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, Pr
     SinkScope sink_scope(state.work, &sink);
     RunContext ctx{state, dialog, file, kind, effective_level};
     const RunOutcome outcome = Calculate(ctx, mode);
-    if (outcome.end != RunEnd::Finished) return outcome;  // the file closes without its closing line
+    if (outcome.end != RunEnd::Finished) {
+        // Without its closing line; a write that fails only now, when the
+        // buffered lines reach the disk, is still the user's to know.
+        file.Close();
+        return outcome;
+    }
 
     if (state.work.control) {
         state.work.control->SetSpan(0.0, 1.0);

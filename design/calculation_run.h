@@ -31,7 +31,8 @@ struct RunOutcome {
 };
 
 // Runs one command. A run-ending error leaves as RunError after the result
-// file has been closed; RunError::RefusedInput() tells whether it concerns
+// file has been closed (a write or close error of the result file is such an
+// error, also in a cancelled run); RunError::RefusedInput() tells whether it concerns
 // an entered value (checked before anything is computed).
 RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, PrintLevel level, CalcMode mode);
 

@@ -63,6 +63,9 @@ RunOutcome SingleTable(RunContext& ctx, const Grid& grid) {
     if (!ctx.dialog.PromptInteger("Eingabe n=", P.n)) return RunOutcome::Cancelled();
     if (!ctx.dialog.PromptInteger("Eingabe c=", P.c)) return RunOutcome::Cancelled();
     const SinglePlan plan{P.n, P.c};
+    // Every row of a plan that the measures cannot evaluate would be built
+    // from their invalid marker.
+    if (!SinglePlanEvaluable(N, plan)) return ctx.Refuse(kWrongInput);
     ctx.file.WriteLine("OC-Funktion/mittlerer Durchschlupf/Prüfaufwand für N=" + PlainInteger(N) + "  n= " +
                        PlainInteger(plan.n) + "  c= " + PlainInteger(plan.c));
     CheckSinglePlanFitsTables(N, plan.n, plan.c);
@@ -87,11 +90,11 @@ RunOutcome DoubleTable(RunContext& ctx, const Grid& grid) {
                                  {"Eingabe c2=", &P.c2}, {"Eingabe c3=", &P.c3}})
         if (!ctx.dialog.PromptInteger(prompt, *value)) return RunOutcome::Cancelled();
     const DoublePlan plan{P.n1, P.n2, P.c1, P.c2, P.c3};
+    if (!DoublePlanEvaluable(N, plan)) return ctx.Refuse(kWrongInput);
     ctx.file.WriteLine("OC-Funktion/mittlerer Durchschlupf/Prüfaufwand mit/ohne Abbruch der Kontrolle");
     ctx.file.WriteLine("für N=" + PlainInteger(N) + "  n1= " + PlainInteger(plan.n1) + "  n2= " +
                        PlainInteger(plan.n2) + "  c1= " + PlainInteger(plan.c1) + "  c2= " + PlainInteger(plan.c2) +
                        "  c3=" + PlainInteger(plan.c3));
-    CheckDoublePlanFitsTables(N, plan.c1, plan.c2);
     SetTableStatus(ws, "Funktionen: Doppelplan n1 = " + PlainInteger(plan.n1) + ", n2 = " + PlainInteger(plan.n2) +
                            ", c1 = " + PlainInteger(plan.c1) + ", c2 = " + PlainInteger(plan.c2) + ", c3 = " +
                            PlainInteger(plan.c3));

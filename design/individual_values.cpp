@@ -11,7 +11,18 @@ namespace stp {
 
 namespace {
 
-constexpr const char* kWrongInput = "++++ falsche Eingabe";
+// This mode asks for an acceptance number below its sample; beyond that the
+// plan must be one the measures can evaluate, or the summary would show
+// numbers built from their invalid marker.
+bool SinglePlanAccepted(std::int32_t N, const SinglePlan& plan) {
+    return 0 <= plan.c && plan.c < plan.n && SinglePlanEvaluable(N, plan);
+}
+
+bool DoublePlanAccepted(std::int32_t N, const DoublePlan& plan) {
+    const std::int64_t total = static_cast<std::int64_t>(plan.n1) + plan.n2;
+    return 0 <= plan.c1 && plan.c1 <= plan.c2 && plan.c2 < plan.n1 && plan.c2 <= plan.c3 && plan.c3 < total &&
+           DoublePlanEvaluable(N, plan);
+}
 
 // The AOQL walk over the lot qualities is the long part of this mode.
 void EnterAoqlSpan(Workspace& ws, const std::string& status) {
@@ -29,7 +40,7 @@ RunOutcome SinglePlanValues(RunContext& ctx) {
     const std::string& sep = ctx.Sep();
     if (!ctx.dialog.PromptInteger("Eingabe n=", P.n)) return RunOutcome::Cancelled();
     if (!ctx.dialog.PromptInteger("Eingabe c=", P.c)) return RunOutcome::Cancelled();
-    if (!(0 <= P.c && P.c < P.n)) {
+    if (!SinglePlanAccepted(P.N, {P.n, P.c})) {
         return ctx.Refuse(kWrongInput);
     }
     const std::int32_t N = P.N;
@@ -59,11 +70,9 @@ RunOutcome DoublePlanValues(RunContext& ctx) {
     if (!ctx.dialog.PromptInteger("Eingabe c1=", P.c1)) return RunOutcome::Cancelled();
     if (!ctx.dialog.PromptInteger("Eingabe c2=", P.c2)) return RunOutcome::Cancelled();
     if (!ctx.dialog.PromptInteger("Eingabe c3=", P.c3)) return RunOutcome::Cancelled();
-    const std::int64_t total = static_cast<std::int64_t>(P.n1) + P.n2;
-    if (!(0 <= P.c1 && P.c1 <= P.c2 && P.c2 < P.n1 && P.c2 <= P.c3 && P.c3 < total)) {
+    if (!DoublePlanAccepted(P.N, {P.n1, P.n2, P.c1, P.c2, P.c3})) {
         return ctx.Refuse(kWrongInput);
     }
-    CheckDoublePlanFitsTables(P.N, P.c1, P.c2);
     const std::int32_t N = P.N;
     const DoublePlan plan{P.n1, P.n2, P.c1, P.c2, P.c3};
     const double l_alpha = DoubleOC(ws, N, plan, P.palpha);

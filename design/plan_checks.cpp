@@ -15,10 +15,14 @@ namespace {
 }
 }  // namespace
 
-void CheckDoublePlanFitsTables(std::int32_t N, std::int32_t c1, std::int32_t c2) {
-    // The range c1 + 1 … c2 is taken in either order.
-    if (c2 > N) CountAboveLot("c2", c2, N);
-    if (static_cast<std::int64_t>(c1) + 1 > N) CountAboveLot("c1 + 1", static_cast<std::int64_t>(c1) + 1, N);
+bool SinglePlanEvaluable(std::int32_t N, const SinglePlan& plan) { return 1 <= plan.n && plan.n < N && 0 <= plan.c; }
+
+bool DoublePlanEvaluable(std::int32_t N, const DoublePlan& plan) {
+    const auto [n1, n2, c1, c2, c3] = plan;
+    // Formed wide: sample sizes that add up past the 32-bit range are simply
+    // more than any lot.
+    const std::int64_t both = static_cast<std::int64_t>(n1) + n2;
+    return 0 <= c1 && c1 < c2 && c2 <= n1 && c2 <= c3 && c3 <= both && n1 >= 1 && n2 >= 1 && both < N;
 }
 
 void CheckSinglePlanFitsTables(std::int32_t N, std::int32_t n, std::int32_t c) {

@@ -1,15 +1,23 @@
 #pragma once
-// Plans that the measures would evaluate past the work tables (counts above
-// the lot size) end the run with a message that names the offending value,
-// before anything of the plan is computed (a RunError whose RefusedInput()
-// is true).
+// Checks of an entered plan before anything of it is computed: plans that the
+// measures cannot evaluate are refused, and plans whose measures would reach
+// past the work tables (counts above the lot size) end the run with a message
+// that names the offending value.
 #include <cstdint>
+
+#include "stats/plan.h"
 
 namespace stp {
 
-// DoubleEffort always fills the first-sample counts c1 + 1 … c2 of a table
-// with N + 1 entries.
-void CheckDoublePlanFitsTables(std::int32_t N, std::int32_t c1, std::int32_t c2);
+// The single plan measures evaluate a sample of at least one item and fewer
+// than the lot, with a non-negative acceptance number; outside that they
+// give the invalid marker or numbers built from it.
+bool SinglePlanEvaluable(std::int32_t N, const SinglePlan& plan);
+// The validity rule of the double plan measures: 0 ≤ c1 < c2 ≤ n1,
+// c2 ≤ c3 ≤ n1 + n2, both samples of at least one item and together fewer
+// than the lot.
+bool DoublePlanEvaluable(std::int32_t N, const DoublePlan& plan);
+
 // SingleAOQ fills the counts 0 … c when the plan and p are valid (n < N).
 void CheckSinglePlanFitsTables(std::int32_t N, std::int32_t n, std::int32_t c);
 

@@ -15,6 +15,8 @@ inline constexpr const char* kUncurtailedEffort = "Prüfaufwand nicht abbrechend
 inline constexpr const char* kCurtailedEffort = "Prüfaufwand abbrechende Kontrolle bei palpha-->";
 inline constexpr const char* kAtPbeta = "  bei pbeta-->";
 inline constexpr const char* kMaximumOutgoing = "maximaler Durchschlupf:";
+// The refusal of an entered plan that cannot be evaluated.
+inline constexpr const char* kWrongInput = "++++ falsche Eingabe";
 
 // `label` + effort at palpha + "  bei pbeta-->" + effort at pbeta, both as
 // one-decimal texts: an effort line of the summary.

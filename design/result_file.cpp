@@ -1,5 +1,9 @@
 #include "design/result_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -28,13 +32,28 @@ std::string FileInFolder(const std::filesystem::path& path) {
     return text;
 }
 
-std::string FileMessage(const char* what, const std::filesystem::path& path, int error) {
-    return std::string(what) + " " + FileInFolder(path) + ": " + std::strerror(error);
+std::string FileMessage(const char* what, const std::filesystem::path& path, const std::string& reason) {
+    return std::string(what) + " " + FileInFolder(path) + ": " + reason;
+}
+
+// Results go to a file on disk or to a character device (/dev/null, a
+// terminal). Anything else is refused: a named pipe waits for its reader as
+// long as it likes, and neither "Abbrechen" nor closing the window reaches a
+// run that waits there.
+bool WritableKind(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
+
+const char* KindText(mode_t mode) {
+    if (S_ISFIFO(mode)) return "eine benannte Pipe (FIFO), keine gewöhnliche Datei";
+    if (S_ISSOCK(mode)) return "ein Socket, keine gewöhnliche Datei";
+    if (S_ISBLK(mode)) return "ein Blockgerät, keine gewöhnliche Datei";
+    return "keine gewöhnliche Datei";
 }
 }  // namespace
 
 ResultFile::~ResultFile() {
-    if (file_) std::fclose(file_);  // a run that fails already reports its own error
+    // Only a run that already leaves with its own error gets here with the
+    // file open; every other end closes it through Close and reports.
+    if (file_) std::fclose(file_);
 }
 
 void ResultFile::Fail(const char* what, int error) {
@@ -44,15 +63,40 @@ void ResultFile::Fail(const char* what, int error) {
         std::fclose(file_);
         file_ = nullptr;
     }
-    throw RunError(FileMessage(what, path_, error));
+    throw RunError(FileMessage(what, path_, std::strerror(error)));
 }
 
 void ResultFile::Create(const std::filesystem::path& path) {
     if (file_) Close();
     path_ = path;
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) Fail(kCreateFailed, errno ? errno : EIO);
+    // Opened without blocking, so that a named pipe without a reader is
+    // refused at once instead of holding the run.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        // A pipe or socket without a reader: say what it is rather than "no such device".
+        struct stat st {};
+        if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !WritableKind(st.st_mode))
+            throw RunError(FileMessage(kCreateFailed, path_, KindText(st.st_mode)));
+        Fail(kCreateFailed, error ? error : EIO);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Fail(kCreateFailed, error ? error : EIO);
+    }
+    if (!WritableKind(st.st_mode)) {
+        ::close(fd);
+        throw RunError(FileMessage(kCreateFailed, path_, KindText(st.st_mode)));
+    }
+    // A file or device takes its writes as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || !(file_ = ::fdopen(fd, "wb"))) {
+        const int error = errno;
+        ::close(fd);
+        Fail(kCreateFailed, error ? error : EIO);
+    }
 }
 
 void ResultFile::Write(const std::string& text) {
@@ -75,7 +119,8 @@ void ResultFile::Close() {
     const int close_error = errno;
     if (!flushed || !closed)
         throw RunError(FileMessage(kWriteFailed, path_,
-                                   !flushed ? (flush_error ? flush_error : EIO) : (close_error ? close_error : EIO)));
+                                   std::strerror(!flushed ? (flush_error ? flush_error : EIO)
+                                                          : (close_error ? close_error : EIO))));
 }
 
 }  // namespace stp

@@ -13,11 +13,14 @@ public:
     ResultFile() = default;
     ResultFile(const ResultFile&) = delete;
     ResultFile& operator=(const ResultFile&) = delete;
-    ~ResultFile();  // closes without reporting errors
+    // Closes without reporting errors: only a run that already leaves with
+    // an error of its own may leave the file to the destructor.
+    ~ResultFile();
 
-    // Creates the file (an existing one is emptied). Ends the run with a
-    // message that names the file, its folder and the reason when it cannot be
-    // created.
+    // Creates the file (an existing one is emptied) without ever blocking.
+    // Ends the run with a message that names the file, its folder and the
+    // reason when it cannot be created or is neither a regular file nor a
+    // character device (a named pipe, a socket).
     void Create(const std::filesystem::path& path);
     bool IsOpen() const { return file_ != nullptr; }
 

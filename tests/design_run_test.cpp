@@ -1,6 +1,13 @@
 // The frame of a calculation run: defaults, the run's own prompts, the
 // summary reset and the result file with its header, through scripted answers.
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gmock/gmock.h>
 
@@ -204,6 +211,122 @@ TEST_F(CalculationRunTest, RunTellsWhetherItCreatedTheResultFile) {
     EXPECT_FALSE(state.result_written);
 }
 
+// Runs whose result file fails: the text of the error that ended them ("" when
+// none did) and the messages shown before.
+class ResultFileRunTest : public RunFixture {
+protected:
+    struct Ending {
+        std::string error;
+        std::vector<std::string> messages;
+    };
+    Ending EndOf(PlanKind kind, PrintLevel level, CalcMode mode, std::vector<Answer> answers,
+                 bool cancel = false) {
+        RunControl control;
+        if (cancel) control.RequestCancel();
+        state.work.control = &control;
+        ScriptedDialog dialog(std::move(answers));
+        std::string error;
+        try {
+            CalculationRun(state, dialog, kind, level, mode);
+        } catch (const RunError& e) {
+            error = e.what();
+        }
+        state.work.control = nullptr;
+        EXPECT_TRUE(dialog.ScriptExhausted());
+        return {error, dialog.messages};
+    }
+    std::string ErrorOf(PlanKind kind, PrintLevel level, CalcMode mode, std::vector<Answer> answers) {
+        return EndOf(kind, level, mode, std::move(answers)).error;
+    }
+    std::string Path() const { return state.result_path.string(); }
+    // How the messages name the result file.
+    std::string Named() const { return "\"erg.txt\" im Ordner \"" + dir_.string() + "\""; }
+};
+
+// A named pipe or a socket as "erg.txt" is refused at once, with a message
+// that names the file and says what it is; the run never waits for a reader.
+TEST_F(ResultFileRunTest, ResultPathThatIsNoFileOnDiskIsRefusedWithoutWaiting) {
+    const std::string not_a_file = "Die Ergebnisdatei kann nicht angelegt werden: ";
+    for (const bool with_reader : {false, true}) {
+        SCOPED_TRACE(with_reader ? "pipe with a reader" : "pipe without a reader");
+        ASSERT_EQ(mkfifo(state.result_path.c_str(), 0600), 0);
+        const int reader = with_reader ? open(state.result_path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        if (with_reader) {
+            ASSERT_GE(reader, 0);
+        }
+        EXPECT_EQ(ErrorOf(PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables, {Ok()}),
+                  not_a_file + Named() + ": eine benannte Pipe (FIFO), keine gewöhnliche Datei");
+        if (with_reader) {
+            char byte = 0;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "something was written into the pipe";
+            close(reader);
+        }
+        EXPECT_EQ(OpenHandles(), 0);
+        std::filesystem::remove(state.result_path);
+    }
+    {
+        SCOPED_TRACE("socket");
+        const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(sock, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(Path().size(), sizeof(address.sun_path));
+        std::strcpy(address.sun_path, Path().c_str());
+        ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(ErrorOf(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()}),
+                  not_a_file + Named() + ": ein Socket, keine gewöhnliche Datei");
+        close(sock);
+        std::filesystem::remove(state.result_path);
+    }
+    // The next run creates the file as usual.
+    Run(PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables, {Ok(), Cancel()});
+    EXPECT_EQ(FileText(), kHeader);
+}
+
+// A character device takes the results like a file: nothing is refused.
+TEST_F(ResultFileRunTest, NullDeviceTakesTheResults) {
+    if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+    std::filesystem::create_symlink("/dev/null", state.result_path);
+    auto dialog = Run(PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables, {Ok(), V(0.2), V(4), V(50), V(1)});
+    EXPECT_TRUE(dialog.messages.empty());
+    EXPECT_EQ(state.summary.Get(1), "Funktionsberechnung abgeschlossen. Ergebnis auf Datei.");
+}
+
+// Lines that wait in the buffer when a run ends early reach the disk only as
+// the file is closed; on a full disk that close fails, and the user learns
+// it however the run ended.
+TEST_F(ResultFileRunTest, FullDiskIsReportedAlsoWhenTheRunEndsEarly) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", state.result_path);
+    struct Case {
+        const char* name;
+        PlanKind kind;
+        PrintLevel level;
+        CalcMode mode;
+        std::vector<Answer> answers;
+        bool cancel;  // "Abbrechen" before the first checkpoint
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled at Endwert", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Cancel()}, false, {}},
+        {"cancelled at c3", PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables,
+         {Ok(), Ok(), Ok(), V(20), V(20), V(0), V(1), Cancel()}, false, {}},
+        {"Abbrechen in a table", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Ok(), Ok(), V(50), V(1)}, true, {}},
+        {"Abbrechen in a search", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()}, true, {}},
+        {"nstuetz refused", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Ok(), V(0)}, false,
+         {"Parameter nstuetz falsch!"}},
+        {"plan refused", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Ok(), V(10), V(5000), V(1)}, false,
+         {"++++ falsche Eingabe"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ending end = EndOf(c.kind, c.level, c.mode, c.answers, c.cancel);
+        EXPECT_EQ(end.error, "Fehler beim Schreiben der Ergebnisdatei " + Named() + ": " + std::strerror(ENOSPC));
+        EXPECT_EQ(end.messages, c.messages);
+        EXPECT_EQ(OpenHandles(), 0);
+    }
+}
+
 TEST_F(CalculationRunTest, MenuPrintLevelIsRaisedForFunctionsOnly) {
     Run(PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {Ok(), V(0.2), V(4), V(20), V(20), V(0), V(1), V(2)});
     const auto body = BodyLines();
@@ -255,7 +378,9 @@ TEST_F(CalculationRunTest, OutcomeTellsFinishedCancelledAndRefusedRunsApart) {
         EXPECT_EQ(outcome.end, c.end);
         EXPECT_EQ(outcome.reason, c.reason);
         // a refusal is the message the user saw, and the only one
-        if (c.end == RunEnd::Refused) EXPECT_EQ(dialog.messages, std::vector<std::string>{c.reason});
+        if (c.end == RunEnd::Refused) {
+            EXPECT_EQ(dialog.messages, std::vector<std::string>{c.reason});
+        }
     }
 }
 
@@ -271,10 +396,10 @@ TEST_F(CalculationRunTest, RunErrorsSayWhetherTheyConcernEnteredValues) {
     const std::vector<Case> cases = {
         {"lot too large", PlanKind::Single, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(2147483647)},
          "Bereichsfehler: N = 2147483647 ist zu groß, die Arbeitstabellen brauchen N + 1 Einträge.", true},
-        {"count beyond the lot", PlanKind::Double, CalcMode::IndividualValues,
-         {Ok(), Ok(), V(10), V(13), V(5), V(0), V(12), V(12)}, "Bereichsfehler: c2 = 12 größer als N = 10", true},
-        {"first sample of the whole lot", PlanKind::Double, CalcMode::IndividualValues,
-         {Ok(), Ok(), V(10), V(10), V(2), V(0), V(1), V(2)}, "Division by zero", false},
+        {"count beyond the lot", PlanKind::Single, CalcMode::FunctionTables, {V(10), Ok(), Ok(), V(5), V(12)},
+         "Bereichsfehler: c = 12 größer als N = 10", true},
+        {"acceptance number of the whole lot", PlanKind::Single, CalcMode::FunctionTables,
+         {V(10), Ok(), Ok(), V(5), V(10)}, "Division by zero", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,12 @@
 // "Einzelwerte" and "Funktionen" as whole runs through scripted answers.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "design/number_texts.h"
+#include "stats/double_plan.h"
 #include "design/run_error.h"
+#include "stats/single_plan.h"
 #include "support/run_fixture.h"
 
 namespace stp::testing {
@@ -62,11 +66,10 @@ TEST_F(IndividualValuesTest, SinglePlans) {
     const auto summary = Summary();
     EXPECT_THAT(std::vector<std::string>(summary.begin() + 4, summary.end()), ElementsAre(" ", " ", " "));
 
-    // n ≥ N passes this mode's test; the measures give their invalid values.
-    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(100), V(100), V(2)});
-    EXPECT_EQ(state.summary.Get(2), "n= 100  c= 2  L(palpha)= -1.00000  L(pbeta)= -1.00000");
-    EXPECT_EQ(state.summary.Get(3), "Prüfaufwand (abbrechende Kontrolle) bei palpha-->-1.0  bei pbeta-->-1.0");
-    EXPECT_EQ(state.summary.Get(4), "maximaler Durchschlupf:0.000");
+    // n ≥ N: the measures cannot evaluate it, so nothing is shown.
+    auto refused = Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(100), V(100), V(2)});
+    EXPECT_THAT(refused.messages, ElementsAre("++++ falsche Eingabe"));
+    EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
 
     // The smallest plan.
     Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(4000), V(1), V(0)});
@@ -83,10 +86,10 @@ TEST_F(IndividualValuesTest, DoublePlans) {
     EXPECT_THAT(state.summary.Get(3), HasSubstr("  L(pbeta)= 0.09690337"));
     EXPECT_FALSE(FileExists());
 
-    // c1 = c2 passes this mode's test but not the measures' one.
-    Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(50), V(50), V(2), V(2), V(4)});
-    EXPECT_EQ(state.summary.Get(3), "L(palpha)= -1  L(pbeta)= -1");
-    EXPECT_EQ(state.summary.Get(6), "maximaler Durchschlupf:0.000");
+    // c1 = c2 passes this mode's own test but not the measures' one.
+    auto refused = Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(50), V(50), V(2), V(2), V(4)});
+    EXPECT_THAT(refused.messages, ElementsAre("++++ falsche Eingabe"));
+    EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
 }
 
 TEST_F(IndividualValuesTest, CancelKeepsTheValuesConfirmedBeforeIt) {
@@ -98,17 +101,136 @@ TEST_F(IndividualValuesTest, CancelKeepsTheValuesConfirmedBeforeIt) {
     EXPECT_EQ(next.prompts[5].shown, "1");
 }
 
-TEST_F(IndividualValuesTest, CountsBeyondTheLotEndTheRunWithAClearMessage) {
-    ScriptedDialog dialog({Ok(), Ok(), V(10), V(20), V(5), V(0), V(12), V(12)});
-    try {
-        CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues);
-        FAIL() << "expected a range error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), "Bereichsfehler: c2 = 12 größer als N = 10");
+
+// Plans that the measures cannot evaluate, in both modes that take an
+// entered plan: refused with the message before anything of them is
+// computed, nothing written, and never the plan of the charts.
+class RefusedPlanTest : public RunFixture {};
+
+TEST_F(RefusedPlanTest, NothingIsComputedWrittenOrRemembered) {
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* name;
+        PlanKind kind;
+        double N;
+        std::vector<Answer> plan;
+    };
+    const std::vector<Case> cases = {
+        {"single sample larger than the lot", PlanKind::Single, 10, {V(20), V(1)}},
+        {"single sample of the whole lot", PlanKind::Single, 100, {V(100), V(2)}},
+        {"single sample negative", PlanKind::Single, 100, {V(-5), V(0)}},
+        {"single acceptance number negative", PlanKind::Single, 9, {V(5), V(kMin)}},
+        {"double n1 + n2 > N", PlanKind::Double, 100, {V(60), V(60), V(0), V(1), V(2)}},
+        {"double n1 + n2 = N", PlanKind::Double, 100, {V(50), V(50), V(0), V(1), V(2)}},
+        {"double n2 past any lot", PlanKind::Double, 4000, {V(50), V(kMax), V(0), V(1), V(2)}},
+        {"double n2 = 0", PlanKind::Double, 100, {V(20), V(0), V(0), V(1), V(2)}},
+        {"double n1 negative", PlanKind::Double, 100, {V(-5), V(20), V(0), V(1), V(2)}},
+        {"double c1 negative", PlanKind::Double, 100, {V(20), V(20), V(-1), V(1), V(2)}},
+        {"double c1 = c2", PlanKind::Double, 4000, {V(50), V(50), V(2), V(2), V(4)}},
+        {"double c2 above the lot", PlanKind::Double, 10, {V(20), V(5), V(0), V(12), V(12)}},
+    };
+    for (const auto& c : cases) {
+        for (const CalcMode mode : {CalcMode::IndividualValues, CalcMode::FunctionTables}) {
+            SCOPED_TRACE(std::string(c.name) + (mode == CalcMode::IndividualValues ? ", Einzelwerte" : ", Funktionen"));
+            std::vector<Answer> answers;
+            if (mode == CalcMode::IndividualValues)
+                answers = {Ok(), Ok(), V(c.N)};
+            else
+                answers = {V(c.N), Ok(), Ok()};  // Endwert 0.5, nstuetz as before
+            answers.insert(answers.end(), c.plan.begin(), c.plan.end());
+            WriteFile("old");
+            state.last_plan = PlanSnapshot{};
+            RunControl control;
+            state.work.control = &control;
+            auto dialog = Run(c.kind, PrintLevel::None, mode, answers);
+            state.work.control = nullptr;
+
+            EXPECT_THAT(dialog.messages, ElementsAre("++++ falsche Eingabe"));
+            EXPECT_EQ(control.Status(), "") << "a computation began";
+            EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
+            EXPECT_FALSE(state.last_plan.valid) << "the refused plan reached the charts";
+            if (mode == CalcMode::IndividualValues)
+                EXPECT_EQ(FileText(), "old");
+            else
+                EXPECT_EQ(FileLines().size(), 5u) << "the run header only, no table, no closing line";
+            // The entered values become the defaults of the next prompts.
+            auto next = Run(c.kind, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Ok(), Ok(), Cancel()});
+            EXPECT_EQ(next.prompts[3].shown, PlainInteger(static_cast<std::int64_t>(c.plan[0].value)));
+        }
     }
-    // The window's state stays usable for the next run.
-    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(5), V(1)});
-    EXPECT_THAT(state.summary.Get(2), StartsWith("n= 5  c= 1"));
+}
+
+// Plans right at the borders of what the measures evaluate are evaluated as
+// before: the values shown are the measures' own.
+TEST_F(RefusedPlanTest, PlansOnTheBordersAreEvaluated) {
+    Workspace ws;
+    const std::string sep = ".";
+    const auto single = [&](std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+        ws.SizeFor(N);
+        return FormatReal(5, p, sep) + "  " + FormatReal(10, SingleOC(ws, N, SinglePlan{n, c}, p), sep) + "  " +
+               FormatReal(10, SingleAOQ(ws, N, SinglePlan{n, c}, p), sep) + "  " +
+               FormatReal(10, SingleCurtailedEffort(ws, N, SinglePlan{n, c}, p), sep);
+    };
+    const auto dbl = [&](std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
+                         std::int32_t c3, double p) {
+        ws.SizeFor(N);
+        const DoubleEfforts efforts = DoubleEffort(ws, N, DoublePlan{n1, n2, c1, c2, c3}, p);
+        const double ue = efforts.uncurtailed, ce = efforts.curtailed;
+        return FormatReal(5, p, sep) + "  " + FormatReal(10, DoubleOC(ws, N, DoublePlan{n1, n2, c1, c2, c3}, p), sep) + "  " +
+               FormatReal(10, DoubleAOQ(ws, N, DoublePlan{n1, n2, c1, c2, c3}, p), sep) + "  " + FormatReal(10, ue, sep) +
+               "  " + FormatReal(10, ce, sep);
+    };
+
+    // "Einzelwerte": n = N − 1 with c = 0.
+    ws.SizeFor(100);
+    auto none = Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {V(0.01), V(0.04), V(100), V(99), V(0)});
+    EXPECT_TRUE(none.messages.empty());
+    EXPECT_EQ(state.summary.Get(2), "n= 99  c= 0  L(palpha)= " + FormatReal(6, SingleOC(ws, 100, SinglePlan{99, 0}, 0.01), sep) +
+                                        "  L(pbeta)= " + FormatReal(6, SingleOC(ws, 100, SinglePlan{99, 0}, 0.04), sep));
+    EXPECT_EQ(state.summary.Get(4), "maximaler Durchschlupf:" + FormatReal(4, SingleAOQL(ws, 100, SinglePlan{99, 0}), sep));
+    EXPECT_TRUE(state.last_plan.valid);
+    EXPECT_EQ(state.last_plan.n, 99);
+
+    // "Einzelwerte": n1 + n2 = N − 1 with c1 = 0.
+    none = Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(100), V(50), V(49), V(0), V(1), V(2)});
+    EXPECT_TRUE(none.messages.empty());
+    EXPECT_EQ(state.summary.Get(3), "L(palpha)= " + GeneralText(DoubleOC(ws, 100, DoublePlan{50, 49, 0, 1, 2}, 0.01), sep) +
+                                        "  L(pbeta)= " + GeneralText(DoubleOC(ws, 100, DoublePlan{50, 49, 0, 1, 2}, 0.04), sep));
+    EXPECT_EQ(state.summary.Get(6),
+              "maximaler Durchschlupf:" + FormatReal(4, DoubleAOQL(ws, 100, DoublePlan{50, 49, 0, 1, 2}), sep));
+    EXPECT_TRUE(state.last_plan.valid);
+    EXPECT_EQ(state.last_plan.n2, 49);
+
+    // "Funktionen": the same borders, and c2 = n1, c3 = n1 + n2, which the
+    // measures take although "Einzelwerte" asks for less.
+    struct TableCase {
+        const char* name;
+        PlanKind kind;
+        std::vector<Answer> plan;
+        std::string row;  // the row of p = 0.05, the step of the grid
+    };
+    const std::vector<TableCase> tables = {
+        {"single n = N - 1, c = 0", PlanKind::Single, {V(99), V(0)}, single(100, 99, 0, 0.05)},
+        {"double n1 + n2 = N - 1", PlanKind::Double, {V(50), V(49), V(0), V(1), V(2)}, dbl(100, 50, 49, 0, 1, 2, 0.05)},
+        {"double c2 = n1, c3 = n1 + n2", PlanKind::Double, {V(10), V(10), V(0), V(10), V(20)},
+         dbl(100, 10, 10, 0, 10, 20, 0.05)},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        std::vector<Answer> answers = {V(100), V(0.5), V(10)};
+        answers.insert(answers.end(), t.plan.begin(), t.plan.end());
+        auto dialog = Run(t.kind, PrintLevel::None, CalcMode::FunctionTables, answers);
+        EXPECT_TRUE(dialog.messages.empty());
+        const auto body = BodyLines();
+        const std::size_t head = t.kind == PlanKind::Single ? 1 : 2;
+        ASSERT_GE(body.size(), head + 10 + 1);
+        // The single table begins at p = step, the double one at p = 0.
+        EXPECT_EQ(body[t.kind == PlanKind::Single ? head : head + 1], t.row);
+        EXPECT_EQ(body.back(), "");
+        EXPECT_EQ(state.summary.Get(1), kDone);
+        EXPECT_TRUE(state.last_plan.valid);
+    }
 }
 
 class FunctionTablesTest : public RunFixture {};
@@ -194,6 +316,20 @@ TEST_F(FunctionTablesTest, RefusedAndCancelledInputsLeaveTheHeaderOnly) {
     }
     // nstuetz entered before a cancel stays.
     EXPECT_EQ(state.params.nstuetz, 10);
+}
+
+TEST_F(FunctionTablesTest, AcceptanceNumberBeyondTheLotEndsTheRunWithAClearMessage) {
+    ScriptedDialog dialog({V(10), Ok(), Ok(), V(5), V(12)});
+    try {
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables);
+        FAIL() << "expected a range error";
+    } catch (const RunError& e) {
+        EXPECT_STREQ(e.what(), "Bereichsfehler: c = 12 größer als N = 10");
+    }
+    EXPECT_EQ(OpenHandles(), 0);
+    // The window's state stays usable for the next run.
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(5), V(1)});
+    EXPECT_THAT(state.summary.Get(2), StartsWith("n= 5  c= 1"));
 }
 
 TEST_F(FunctionTablesTest, OtherPlanKindsWriteNoTable) {

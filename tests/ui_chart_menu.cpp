@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,67 @@ TEST_F(ChartMenuTest, ChartWindowOpensFromTheMenuAndFollowsLaterRuns) {
     // Closing the main window takes the chart window along.
     window_->close();
     EXPECT_FALSE(chart->isVisible());
+}
+
+// A plan that the measures cannot evaluate is refused before anything is
+// computed and never becomes the plan of the charts, even with the chart
+// window open and following the runs.
+TEST_F(ChartMenuTest, RefusedPlansNeverReachTheChartWindow) {
+    IndividualSingle("50", "1");
+    Action("kennlinien")->trigger();
+    ChartWindow* chart = window_->Charts();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(ChartShows(50, 1));
+    QSignalSpy ready(chart, &ChartWindow::DataReady);
+    QSignalSpy failed(chart, &ChartWindow::ComputationFailed);
+
+    const QString refused = QStringLiteral("++++ falsche Eingabe");
+    {
+        SCOPED_TRACE("Einzelwerte, n = N");
+        ModalDriver driver;
+        driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.01"))
+            .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.04"))
+            .Type(QStringLiteral("Eingabe N="), QStringLiteral("500"))
+            .Type(QStringLiteral("Eingabe n="), QStringLiteral("500"))
+            .Type(QStringLiteral("Eingabe c="), QStringLiteral("1"))
+            .Message(refused);
+        RunFromMenu("MenuItem2");
+        driver.ExpectDone();
+        EXPECT_FALSE(chart->Busy()) << "a chart computation began";
+    }
+    {
+        SCOPED_TRACE("Funktionen, n1 + n2 > N");
+        ModalDriver driver;
+        driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("100"))
+            .Confirm(QStringLiteral("Eingabe Endwert p="))
+            .Confirm(QStringLiteral("Eingabe nstuetz="))
+            .Type(QStringLiteral("Eingabe n1="), QStringLiteral("60"))
+            .Type(QStringLiteral("Eingabe n2="), QStringLiteral("60"))
+            .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
+            .Type(QStringLiteral("Eingabe c2="), QStringLiteral("1"))
+            .Type(QStringLiteral("Eingabe c3="), QStringLiteral("2"))
+            .Message(refused);
+        Action("doppplan")->trigger();
+        RunFromMenu("MenuItem3");
+        driver.ExpectDone();
+        EXPECT_FALSE(chart->Busy()) << "a chart computation began";
+        // The memo shows the reset summary, without the table's closing text.
+        const QStringList lines = MemoLines();
+        ASSERT_EQ(lines.size(), 12) << lines.join('|').toStdString();
+        for (int i = 1; i <= 10; ++i) EXPECT_EQ(lines[i], QStringLiteral(" ")) << "line " << i + 1;
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(chart->Data().plan.kind, PlanKind::Single);
+    EXPECT_EQ(chart->Data().plan.N, 500);
+    EXPECT_EQ(chart->Data().plan.n, 50);
+    EXPECT_EQ(chart->Data().plan.c, 1);
+
+    // Reopened from the menu, it still shows the last plan that was evaluated.
+    chart->close();
+    Action("kennlinien")->trigger();
+    EXPECT_TRUE(ChartShows(50, 1));
 }
 
 TEST_F(ChartMenuTest, FileAndMemoAreTheSameWithTheChartWindowOpen) {

@@ -14,8 +14,12 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -247,12 +251,84 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
 
     EXPECT_EQ(Status(), QString::fromUtf8(kRunCancelledStatus));
     EXPECT_FALSE(FileHeldOpen(ResultPath()));
+    // The header, then only the search lines written before the cancel
+    // arrived, and no closing line.
     const QByteArray file = ResultFileBytes();
-    EXPECT_TRUE(file.contains("******* Ergebnisse des Planentwurfes *******\r\n"));
     EXPECT_TRUE(WholeCrLfLines(file));
-    EXPECT_FALSE(file.endsWith("\r\n\r\n"));
+    QList<QByteArray> lines = file.split('\n');
+    ASSERT_GE(lines.size(), 6) << file.toStdString();
+    EXPECT_TRUE(lines.takeLast().isEmpty());
+    EXPECT_EQ(lines[0], "\r");
+    EXPECT_EQ(lines[2], "******* Ergebnisse des Planentwurfes *******\r");
+    EXPECT_TRUE(lines[3].startsWith("N= 10000000  palpha= 1.00000000000000E-003")) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], "\r");
+    static const QRegularExpression search_line(
+        QStringLiteral("^c= \\d+  n= \\d+  L\\(palpha\\)= *[0-9.]+  L\\(pbeta\\)= *[0-9.]+\r$"));
+    for (qsizetype i = 5; i < lines.size(); ++i)
+        EXPECT_TRUE(search_line.match(QString::fromUtf8(lines[i])).hasMatch())
+            << "line " << i + 1 << ": " << lines[i].toStdString();
     EXPECT_EQ(MemoLines().size(), 12);
     EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "a stopped search has no plan";
+}
+
+// "erg.txt" as a named pipe that nobody reads: the run does not wait for a
+// reader but ends at once with a message that names the file and says what
+// it is; the window stays usable.
+TEST_F(ResponsiveRunTest, NamedPipeAsResultFileEndsTheRunWithAMessage) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(ResultPath()).constData(), 0600), 0);
+    {
+        ModalDriver driver;
+        driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("200"))
+            .Message(QStringLiteral("Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\" im Ordner \"") +
+                     QDir::currentPath() +
+                     QStringLiteral("\": eine benannte Pipe (FIFO), keine gewöhnliche Datei"));
+        Action("doppplan")->trigger();
+        RunFromMenu("MenuItem3");
+        driver.ExpectDone();
+    }
+    EXPECT_EQ(Status(), QString::fromUtf8(kRunFailedStatus));
+    EXPECT_FALSE(FileHeldOpen(ResultPath()));
+    for (const char* name : {"MenuItem1", "MenuItem2", "MenuItem3", "einfplan", "doppplan", "keinD", "wenigD",
+                             "vollD"})
+        EXPECT_TRUE(Action(name)->isEnabled()) << name;
+    ASSERT_TRUE(QFile::remove(ResultPath()));
+    ExpectFollowingRunWorks();
+}
+
+// A search stopped with "Abbrechen" on a full disk: its lines reach the disk
+// only when the file is closed, and the failure of that close is shown.
+TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), ResultPath()));
+    QString message;
+    {
+        ModalDriver driver;
+        driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.001"))
+            .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.0015"))
+            .Confirm(QStringLiteral("Eingabe alpha="))
+            .Confirm(QStringLiteral("Eingabe beta="))
+            .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
+            .Message();
+        Action("wenigD")->trigger();
+        Action("MenuItem1")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c = ")); }, kLongWait))
+            << Status().toStdString();
+        QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+        WaitForRun(kLongWait);
+        driver.ExpectDone();
+        ASSERT_EQ(driver.Messages().size(), 1u);
+        message = driver.Messages().front();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler beim Schreiben der Ergebnisdatei \"erg.txt\" im Ordner \"") +
+                                   QDir::currentPath() + QStringLiteral("\": ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+    EXPECT_EQ(Status(), QString::fromUtf8(kRunFailedStatus));
+    EXPECT_FALSE(FileHeldOpen(QStringLiteral("/dev/full")));
+    EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "a stopped search has no plan";
+    ASSERT_TRUE(QFile::remove(ResultPath()));
+    Action("doppplan")->trigger();
+    ExpectFollowingRunWorks();
 }
 
 // The AOQL of a double plan with large samples at a large lot takes long;
