@@ -109,6 +109,8 @@ void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std:
         WriteHeader(file, state);
     }
 
+    // The kernel's long loops stop at the user's request too.
+    ActiveControlScope control_scope(state.work.control);
     DialogSink sink(dialog, state.regional.decimal_separator);
     SinkScope sink_scope(state.work, &sink);
     RunContext ctx{state, dialog, file, kind, effective_level};

@@ -65,6 +65,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
         // items left are nonconforming.
         for (std::int32_t x = 0; x <= u1; ++x) {
             A = static_cast<double>(A + (static_cast<ld>(D - x) * first.Get(x)) / static_cast<ld>(N - x));
+            PollCancelEvery(x);
         }
     }
     if (D > c1) {
@@ -76,6 +77,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
             // them nonconforming, and may add at most c3 - k.
             double S2 = 0.0;
             HypergeometricDistribution(rest, D - k, n2, 0, c3 - k, second, S2, sink);
+            PollCancelEvery(k);
             const double hk = first.Get(k);
             if constexpr (kWantOC) {
                 L = static_cast<double>(L + static_cast<ld>(S2) * hk);
@@ -86,6 +88,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
                     const double hy = second.Get(y);
                     if (hy == 0.0) continue;
                     B = static_cast<double>(B + (static_cast<ld>(D - k - y) * hy) / static_cast<ld>(N - k - y));
+                    PollCancelEvery(y);
                 }
                 A = static_cast<double>(A + static_cast<ld>(B) * hk);
             }
@@ -298,6 +301,7 @@ void DoubleEffort(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n
     const std::int32_t rest = CheckedSub(N, n1);
     for (std::int64_t wide_k = k_first; wide_k <= c2; ++wide_k) {
         const auto k = static_cast<std::int32_t>(wide_k);
+        PollCancelEvery(wide_k);
         if (rest == 0) throw RunError(kDivisionByZero);
         // Share of nonconforming items among those left after a first sample
         // with k of them; the second sample is a single plan on that lot.

@@ -223,9 +223,15 @@ void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t 
             e = s.e;
         }
     };
-    for (std::int64_t i = 0; i < x; ++i) step(D - i, N - i);
+    for (std::int64_t i = 0; i < x; ++i) {
+        step(D - i, N - i);
+        PollCancelEvery(i);
+    }
     const std::int64_t good = N - D - n + 1;
-    for (std::int64_t i = x; i < n; ++i) step(good + i, N - i);
+    for (std::int64_t i = x; i < n; ++i) {
+        step(good + i, N - i);
+        PollCancelEvery(i);
+    }
     v.m = m;
     v.e = e;
 }
@@ -335,7 +341,10 @@ ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std:
     Scaled v = Scaled::Of(built_after ? static_cast<double>(n) : BinomialCoefficient(n, x));
     HypergeometricPass(v, N, D, n, x);
     if (built_after)
-        for (std::int64_t j = 2; j <= x; ++j) detail::MulDiv(v, static_cast<std::int64_t>(n) + 1 - j, j);
+        for (std::int64_t j = 2; j <= x; ++j) {
+            detail::MulDiv(v, static_cast<std::int64_t>(n) + 1 - j, j);
+            PollCancelEvery(j);
+        }
     out.value = v;
     return out;
 }
@@ -354,11 +363,17 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
             if (s.lo > std::numeric_limits<std::int32_t>::max()) throw RunError(kArithmeticOverflow);
             sink.SupportBeyondLot(static_cast<std::int32_t>(s.lo));
         }
-        for (std::int64_t x = first; x < s.lo; ++x) table.Set(x, 0.0);
+        for (std::int64_t x = first; x < s.lo; ++x) {
+            table.Set(x, 0.0);
+            PollCancelEvery(x);
+        }
         first = s.lo;
     }
     if (last > s.hi) {
-        for (std::int64_t x = s.hi + 1; x <= last; ++x) table.Set(x, 0.0);
+        for (std::int64_t x = s.hi + 1; x <= last; ++x) {
+            table.Set(x, 0.0);
+            PollCancelEvery(x);
+        }
         last = s.hi;
     }
     sum = Scaled{};
@@ -378,6 +393,7 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
         if (!v.InBand()) v.Normalize();
         table.Set(x, v.ToDouble());
         sum = Add(v, sum);
+        PollCancelEvery(x);
     }
 }
 

@@ -44,6 +44,7 @@ double AOQWithOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, 
         A = static_cast<double>(static_cast<LD>(A) +
                                 (static_cast<LD>(static_cast<std::int64_t>(D) - x) * ws.primary.Get(x)) /
                                     static_cast<LD>(left));
+        PollCancelEvery(x);
     }
     if (oc) *oc = valid ? sum.ToDouble() : -1.0;
     return A;
@@ -186,6 +187,7 @@ double SingleCurtailedEffort(Workspace& ws, std::int32_t N, std::int32_t n, std:
                                       static_cast<LD>(divisor));
             if (!t.InBand()) t.Normalize();
             S = detail::Add(t, S);
+            PollCancelEvery(j);
         }
     }
     const double oc = SingleOC(ws, N, n, c, p);
