@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "design/calculation_run.h"
+#include "design/existence_test.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
 #include "stats/double_plan.h"
@@ -53,10 +54,10 @@ bool OptimalDoublePlan(RunContext& ctx) {
     // sample (N ≤ faktor) holds none for certain.
     const std::int32_t d_beta = DefectCount(N, P.pbeta);
     const auto ne = static_cast<std::int32_t>(std::floor(static_cast<long double>(N) / (faktor + 1)));
-    const double p0 = ne == 0 ? 1.0 : HypergeometricProbability(N, d_beta, ne, 0);
-    const bool exists = p0 < P.beta;
+    const ExistenceOutcome test = ExistenceTest(N, d_beta, ne, P.beta, writes);
+    const bool exists = test.exists;
     if (writes) {
-        ctx.file.WriteLine((exists ? kExistenceYesFile : kExistenceNoFile) + SixDecimalField(p0));
+        ctx.file.WriteLine((exists ? kExistenceYesFile : kExistenceNoFile) + test.p0_text);
     } else if (ctx.level == kNoPrint) {
         ctx.state.summary.Set(7, exists ? kExistenceYes : kExistenceNo);
     }

@@ -191,11 +191,14 @@ LD LogBinomialDensity(std::int64_t x, std::int64_t m, LD p, LD q) {
 // binomial densities with the sampling fraction as their p; the powers of p
 // and q cancel exactly, so any p would do, and this one keeps every
 // deviance term small where the probability is not negligible.
-Scaled LogSpacePoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+LD LogPoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
     const LD p = static_cast<LD>(n) / static_cast<LD>(N);
     const LD q = static_cast<LD>(N - n) / static_cast<LD>(N);
-    const LD log_p = LogBinomialDensity(x, D, p, q) + LogBinomialDensity(n - x, N - D, p, q) -
-                     LogBinomialDensity(n, N, p, q);
+    return LogBinomialDensity(x, D, p, q) + LogBinomialDensity(n - x, N - D, p, q) - LogBinomialDensity(n, N, p, q);
+}
+
+Scaled LogSpacePoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+    const LD log_p = LogPoint(N, D, n, x);
     const LD k = nearbyintl(log_p / kLn2);
     const LD r = log_p - k * kLn2;
     Scaled v;
@@ -323,6 +326,10 @@ double GammaFunction(double x) {
 }
 
 namespace detail {
+
+long double LogPointProbability(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+    return LogPoint(N, D, n, x);
+}
 
 ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x) {
     const Support s = SupportOf(N, D, n);

@@ -107,6 +107,12 @@ struct ScaledPoint {
     }
 };
 
+// ln P(X = x) in extended precision from the saddle-point form of the
+// binomial densities, for a valid lot (1 ≤ n < N, 0 ≤ D ≤ N) and x inside
+// the support: no pass over the sample, and a relative error of a few units
+// of 2^-64 in the logarithm's terms.
+long double LogPointProbability(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x);
+
 // HypergeometricProbability with its value carried as a scaled value.
 ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x);
 

@@ -1,0 +1,58 @@
+#include "stats/bounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "stats/kernel.h"
+#include "stats/scaled.h"
+
+namespace stp {
+
+namespace {
+
+using LD = long double;
+
+// Samples up to this size are computed exactly: the pass costs less than
+// the care of an enclosure.
+constexpr std::int32_t kExactSampleLimit = 1 << 16;
+
+// One step of a product pass, v = (f·v)/d: the product and the quotient in
+// extended precision (one rounding each to 64 bits), then rounded to double.
+constexpr LD kStepRounding = 0x1p-53L * (1.0L + 0x1p-10L);
+
+// The logarithm from the saddle-point form carries rounding of a few units of
+// 2^-64 in terms as large as itself; the margin is a thousand times that.
+LD LogMargin(LD log_value) { return 1.0e-12L + 1.0e-15L * fabsl(log_value); }
+
+// exp(log_low) … exp(log_high) as doubles rounded outwards, widened by the
+// smallest subnormal for a value that the kernel's final rounding to double
+// takes below the normal range.
+Enclosure FromLogs(LD log_low, LD log_high) {
+    const LD lo = expl(log_low), hi = expl(log_high);
+    double low = static_cast<double>(lo), high = static_cast<double>(hi);
+    if (static_cast<LD>(low) > lo) low = std::nextafter(low, 0.0);
+    if (static_cast<LD>(high) < hi) high = std::nextafter(high, HUGE_VAL);
+    low = std::max(0.0, std::nextafter(low, 0.0));
+    high = std::nextafter(high, HUGE_VAL);
+    return {low, high, false};
+}
+
+}  // namespace
+
+Enclosure EncloseNoneInSample(std::int32_t N, std::int32_t D, std::int32_t n) {
+    const bool valid = n > 0 && N > n && D >= 0 && N >= D;
+    const bool inside = valid && static_cast<std::int64_t>(n) + D <= N;  // 0 lies in the support
+    if (!inside || n <= kExactSampleLimit) {
+        const double v = HypergeometricProbability(N, D, n, 0);
+        return {v, v, true};
+    }
+    // The pass starts from C(n, 0) = 1 and rounds once per step, so the
+    // computed value lies within (1 ± kStepRounding)^n of the true one.
+    const LD log_true = detail::LogPointProbability(N, D, n, 0);
+    const LD pass = static_cast<LD>(n) * kStepRounding * (1.0L + 1.0e-6L);
+    const LD margin = LogMargin(log_true) + pass;
+    return FromLogs(log_true - margin, log_true + margin);
+}
+
+}  // namespace stp

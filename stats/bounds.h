@@ -1,0 +1,24 @@
+#pragma once
+// Enclosures of values that the kernel computes, found without its product
+// passes. A pass over a sample of n items costs n divisions and rounds n
+// times; where a cheap value and a bound on both errors decide what a caller
+// needs (a comparison with a risk, the digits it prints), the pass is not
+// needed, and where they cannot, the caller computes the value itself.
+#include <cstdint>
+
+namespace stp {
+
+// low ≤ the computed value ≤ high, bit for bit as the kernel delivers it;
+// `exact` when the value itself was computed (low == high).
+struct Enclosure {
+    double low = 0.0;
+    double high = 0.0;
+    bool exact = false;
+};
+
+// HypergeometricProbability(N, D, n, 0): the probability that a sample of n
+// holds no nonconforming item. Small samples, values outside the support and
+// invalid lots are computed exactly.
+Enclosure EncloseNoneInSample(std::int32_t N, std::int32_t D, std::int32_t n);
+
+}  // namespace stp
