@@ -23,6 +23,8 @@ constexpr LD kStepRounding = 0x1p-53L * (1.0L + 0x1p-10L);
 
 // The logarithm from the saddle-point form carries rounding of a few units of
 // 2^-64 in terms as large as itself; the margin is a thousand times that.
+constexpr LD kLn2 = 0.693147180559945309417232121458176568076L;
+
 LD LogMargin(LD log_value) { return 1.0e-12L + 1.0e-15L * fabsl(log_value); }
 
 // exp(log_low) … exp(log_high) as doubles rounded outwards, widened by the
@@ -53,6 +55,47 @@ Enclosure EncloseNoneInSample(std::int32_t N, std::int32_t D, std::int32_t n) {
     const LD pass = static_cast<LD>(n) * kStepRounding * (1.0L + 1.0e-6L);
     const LD margin = LogMargin(log_true) + pass;
     return FromLogs(log_true - margin, log_true + margin);
+}
+
+OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+    const std::int32_t D = DefectCount(N, p);
+    OCEnclosure out;
+    const auto fixed = [&](double v) {
+        out.value = {v, v, true};
+        out.enclosed = true;
+        return out;
+    };
+    if (!(n < N && p >= 0.0 && p <= 1.0)) return fixed(-1.0);
+    if (c >= n || c >= D) return fixed(1.0);
+    if (n <= 0) return out;  // the kernel's own answer for an empty sample
+    if (static_cast<std::int64_t>(n) + D > N) return out;  // the support starts above 0
+
+    // ln P(X = 0), then r_x = P(X = x) / P(X = 0) by the recurrence of the
+    // kernel, summed in extended precision; r and the sum are rescaled
+    // together when r grows past the extended range's comfort.
+    const LD log_first = detail::LogPointProbability(N, D, n, 0);
+    LD r = 1.0L, sum = 1.0L, log_scale = 0.0L;
+    const LD NN = N, DD = D, nn = n;
+    for (std::int64_t x = 1; x <= c; ++x) {
+        const LD xx = static_cast<LD>(x);
+        r = r * ((DD - xx + 1) * (nn - xx + 1)) / ((NN - DD - nn + xx) * xx);
+        sum += r;
+        if (r > 0x1p+8000L) {
+            r *= 0x1p-8000L;
+            sum *= 0x1p-8000L;
+            log_scale += 8000.0L * kLn2;
+        }
+    }
+    const LD log_true = log_first + logl(sum) + log_scale;
+    // The kernel's value: a pass of n steps for P(X = 0), c steps of the
+    // recurrence and c additions, each rounded once to double; the
+    // extended-precision recurrence here adds a few units of 2^-64 per step.
+    const LD kernel_steps = static_cast<LD>(n) + 2.0L * static_cast<LD>(c) + 8.0L;
+    const LD margin = LogMargin(fabsl(log_first) + fabsl(log_true)) + kernel_steps * kStepRounding * (1.0L + 1.0e-6L) +
+                      (static_cast<LD>(c) + 1.0L) * 0x1p-60L;
+    out.value = FromLogs(log_true - margin, log_true + margin);
+    out.enclosed = true;
+    return out;
 }
 
 }  // namespace stp

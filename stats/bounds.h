@@ -21,4 +21,15 @@ struct Enclosure {
 // invalid lots are computed exactly.
 Enclosure EncloseNoneInSample(std::int32_t N, std::int32_t D, std::int32_t n);
 
+// SingleOC(N, n, c, p) for 0 ≤ c, from the log-space probability of no
+// nonconforming item and c steps of the recurrence: O(c) instead of O(n + c).
+// Exact where SingleOC's value is fixed (-1, 1, 0). `enclosed` is false
+// where no enclosure is offered (a support that starts above 0): the caller
+// computes the value itself.
+struct OCEnclosure {
+    Enclosure value;
+    bool enclosed = false;
+};
+OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p);
+
 }  // namespace stp

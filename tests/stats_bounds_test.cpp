@@ -9,6 +9,7 @@
 
 #include "stats/bounds.h"
 #include "stats/kernel.h"
+#include "stats/single_plan.h"
 
 namespace stp {
 namespace {
@@ -59,6 +60,42 @@ TEST(EncloseNoneInSample, ExactWhereThePassIsCheapOrTheValueFixed) {
     const Enclosure none = EncloseNoneInSample(100000000, 0, 50000000);
     EXPECT_LE(none.low, HypergeometricProbability(100000000, 0, 50000000, 0));
     EXPECT_GE(none.high, HypergeometricProbability(100000000, 0, 50000000, 0));
+}
+
+}  // namespace
+}  // namespace stp
+
+namespace stp {
+namespace {
+
+TEST(EncloseSingleOC, HoldsSingleOCBitForBit) {
+    std::mt19937_64 rng(5);
+    Workspace ws;
+    int enclosed = 0;
+    for (int i = 0; i < 400; ++i) {
+        const auto N = static_cast<std::int32_t>(
+            std::exp(std::uniform_real_distribution<double>(std::log(50.0), std::log(2.0e9))(rng)));
+        const auto n = static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(
+            1, std::min<std::int64_t>(N - 1, 400000))(rng));
+        const double p = std::exp(std::uniform_real_distribution<double>(std::log(1e-5), std::log(0.5))(rng));
+        const std::int32_t c = std::uniform_int_distribution<std::int32_t>(0, 300)(rng);
+        ws.SizeFor(N);
+        SCOPED_TRACE(::testing::Message() << "N=" << N << " n=" << n << " c=" << c << " p=" << p);
+        const OCEnclosure e = EncloseSingleOC(N, n, c, p);
+        const double oc = SingleOC(ws, N, n, c, p);
+        if (!e.enclosed) continue;
+        ++enclosed;
+        EXPECT_LE(e.value.low, oc);
+        EXPECT_GE(e.value.high, oc);
+        if (e.value.exact) EXPECT_EQ(e.value.low, oc);
+        else EXPECT_LE(e.value.high - e.value.low, 1e-9 * oc + 1e-300);
+    }
+    EXPECT_GT(enclosed, 350);
+    // values fixed by the plan
+    EXPECT_EQ(EncloseSingleOC(100, 100, 1, 0.1).value.low, -1.0);  // n = N
+    EXPECT_EQ(EncloseSingleOC(100, 10, 10, 0.1).value.low, 1.0);   // c ≥ n
+    EXPECT_EQ(EncloseSingleOC(100, 10, 3, 0.02).value.low, 1.0);   // c ≥ D
+    EXPECT_FALSE(EncloseSingleOC(100, 95, 3, 0.5).enclosed);       // support from 45 on
 }
 
 }  // namespace
