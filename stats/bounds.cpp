@@ -98,4 +98,46 @@ OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, doub
     return out;
 }
 
+AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, std::int32_t D) {
+    AOQEnclosure out;
+    if (static_cast<std::int64_t>(n) + D > N) return out;  // the support starts above 0
+    out.enclosed = true;
+    if (D == 0) {
+        // every outgoing share is 0, and the one probability is 1
+        out.aoq = {0.0, 0.0, true};
+        out.oc_high = 1.0L;
+        return out;
+    }
+    const LD log_first = detail::LogPointProbability(N, D, n, 0);
+    LD r = 1.0L, oc = 1.0L, aoq = static_cast<LD>(D) / static_cast<LD>(N), log_scale = 0.0L;
+    const LD NN = N, DD = D, nn = n;
+    const std::int64_t top = std::min<std::int64_t>(c, D);  // no probability above D
+    for (std::int64_t x = 1; x <= top; ++x) {
+        const LD xx = static_cast<LD>(x);
+        r = r * ((DD - xx + 1) * (nn - xx + 1)) / ((NN - DD - nn + xx) * xx);
+        oc += r;
+        aoq += r * (DD - xx) / (NN - xx);
+        if (r > 0x1p+8000L) {
+            r *= 0x1p-8000L;
+            oc *= 0x1p-8000L;
+            aoq *= 0x1p-8000L;
+            log_scale += 8000.0L * kLn2;
+        }
+    }
+    const LD log_oc = log_first + logl(oc) + log_scale;
+    // The kernel's AOQ adds c + 1 terms, each a table entry (n + x rounded
+    // steps) weighted in extended precision and rounded once more.
+    const LD kernel_steps = static_cast<LD>(n) + 3.0L * static_cast<LD>(c) + 8.0L;
+    const LD rounding = kernel_steps * kStepRounding * (1.0L + 1.0e-6L) + (static_cast<LD>(c) + 1.0L) * 0x1p-59L;
+    const LD log_aoq = log_first + logl(aoq) + log_scale;
+    out.aoq = FromLogs(log_aoq - LogMargin(fabsl(log_first) + fabsl(log_aoq)) - rounding,
+                       log_aoq + LogMargin(fabsl(log_first) + fabsl(log_aoq)) + rounding);
+    // table entries below the normal range are rounded absolutely
+    const double subnormal = (static_cast<double>(c) + 2.0) * 0x1p-1074;
+    out.aoq.low = std::max(0.0, out.aoq.low - subnormal);
+    out.aoq.high += subnormal;
+    out.oc_high = expl(log_oc + LogMargin(fabsl(log_first) + fabsl(log_oc)) + (static_cast<LD>(c) + 1.0L) * 0x1p-59L);
+    return out;
+}
+
 }  // namespace stp

@@ -32,4 +32,14 @@ struct OCEnclosure {
 };
 OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p);
 
+// SingleAOQ at the lot quality D / N of an ordinary plan (0 ≤ c < n < N,
+// 0 ≤ D ≤ N), and an upper bound of the true OC at that quality, in O(c).
+// `enclosed` is false where the support starts above 0.
+struct AOQEnclosure {
+    Enclosure aoq;
+    long double oc_high = 0.0L;
+    bool enclosed = false;
+};
+AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, std::int32_t D);
+
 }  // namespace stp

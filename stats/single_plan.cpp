@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "stats/bounds.h"
 #include "stats/kernel.h"
 #include "stats/run_error.h"
 #include "stats/scaled.h"
@@ -92,6 +94,12 @@ AOQLRange SearchRange(std::int32_t N, std::int32_t n, std::int32_t c) {
 // both, so a skipped D has a computed AOQ strictly below the best already
 // found and the maximum keeps its bits. The walk starts from a coarse grid,
 // so that the best value is near the maximum before the gaps are covered.
+//
+// A lot quality is first enclosed, in O(c) from the log-space start, not
+// computed with the O(n) pass: the lower ends of the enclosures stand for
+// "the best already found", the enclosed true L(Da) for the OC in the
+// bound, and only the lot qualities whose enclosure reaches the best lower
+// end are computed at the end.
 class AOQLSearch {
 public:
     AOQLSearch(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c) : ws_(ws), N_(N), n_(n), c_(c) {
@@ -102,7 +110,7 @@ public:
         total_ = static_cast<double>(high - low + 1);
         constexpr int kGrid = 32;
         std::int64_t points[kGrid + 1];
-        double ocs[kGrid + 1];
+        LD ocs[kGrid + 1];
         int count = 0;
         for (int i = 0; i <= kGrid; ++i) {
             const std::int64_t D = low + (high - low) * i / kGrid;
@@ -112,36 +120,69 @@ public:
             ++count;
         }
         for (int i = 0; i + 1 < count; ++i) Cover(points[i], ocs[i], points[i + 1]);
-        return best_;
+        return Maximum();
     }
 
 private:
-    // Evaluates one D as the literal walk does and returns L(D).
-    double Evaluate(std::int64_t D) {
+    // A lot quality whose computed AOQ may be the maximum: its enclosure
+    // reaches the best lower end found.
+    struct Candidate {
+        std::int64_t D;
+        Enclosure aoq;
+    };
+
+    // Encloses the AOQ at one D (computing it where no enclosure is offered)
+    // and returns an upper bound of the true L(D).
+    LD Evaluate(std::int64_t D) {
         ws_.Checkpoint();
         Covered(1);
-        double oc = 0.0;
-        const double a = AOQWithOC(ws_, N_, n_, c_, LotQuality(D, N_), &oc);
-        if (a > best_) best_ = a;
-        return oc;
+        const AOQEnclosure e = EncloseSingleAOQ(N_, n_, c_, static_cast<std::int32_t>(D));
+        if (!e.enclosed) {
+            double oc = 0.0;
+            const double a = AOQWithOC(ws_, N_, n_, c_, LotQuality(D, N_), &oc);
+            Record(D, {a, a, true});
+            return static_cast<LD>(oc) * widen_;
+        }
+        Record(D, e.aoq);
+        return e.oc_high;
+    }
+    void Record(std::int64_t D, const Enclosure& aoq) {
+        if (aoq.high < best_low_) return;  // below a value that the maximum reaches
+        candidates_.push_back({D, aoq});
+        best_low_ = std::max(best_low_, aoq.low);
     }
 
-    // The lot qualities strictly between Da and Db, L(Da) known: skipped as a
-    // whole where the bound lies below the best value found, else split at
-    // the middle, down to single lot qualities.
-    void Cover(std::int64_t Da, double La, std::int64_t Db) {
+    // The lot qualities strictly between Da and Db, an upper bound La of the
+    // true L(Da) known: skipped as a whole where the bound lies below a value
+    // that the maximum reaches, else split at the middle, down to single lot
+    // qualities.
+    void Cover(std::int64_t Da, LD La, std::int64_t Db) {
         while (Db - Da > 1) {
-            const LD bound = static_cast<LD>(Db - 1) / static_cast<LD>(N_) * static_cast<LD>(La) * widen_ + 1.0e-290L;
-            if (bound < static_cast<LD>(best_)) {
+            const LD bound = static_cast<LD>(Db - 1) / static_cast<LD>(N_) * La * widen_ + 1.0e-290L;
+            if (bound < static_cast<LD>(best_low_)) {
                 Covered(Db - Da - 1);
                 return;
             }
             const std::int64_t mid = Da + (Db - Da) / 2;
-            const double Lmid = Evaluate(mid);
+            const LD Lmid = Evaluate(mid);
             Cover(Da, La, mid);
             Da = mid;
             La = Lmid;
         }
+    }
+
+    // The walk's result: the largest computed AOQ among the candidates whose
+    // enclosure reaches the best lower end; every other lot quality lies
+    // below it. Only these are computed with the kernel.
+    double Maximum() {
+        double best = 0.0;
+        for (const Candidate& k : candidates_) {
+            if (k.aoq.high < best_low_) continue;
+            ws_.Checkpoint();
+            const double a = k.aoq.exact ? k.aoq.low : AOQWithOC(ws_, N_, n_, c_, LotQuality(k.D, N_), nullptr);
+            if (a > best) best = a;
+        }
+        return best;
     }
 
     // Progress: the lot qualities evaluated or ruled out so far.
@@ -153,7 +194,8 @@ private:
     Workspace& ws_;
     std::int32_t N_, n_, c_;
     LD widen_;
-    double best_ = 0.0;
+    double best_low_ = 0.0;
+    std::vector<Candidate> candidates_;
     double covered_ = 0.0, total_ = 1.0;
 };
 
