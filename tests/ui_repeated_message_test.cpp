@@ -62,20 +62,22 @@ ModalDriver::Action Expect(bool offers, const char* click) {
 
 TEST_F(RepeatedMessageBoxTest, SilenceOneConditionThenCancelAtTheOther) {
     Action("doppplan")->trigger();
-    ModalDriver driver;
-    ScriptTable(driver);
     const QString remainder = QStringLiteral("++++++");
-    driver.MessageWith(remainder, Expect(false, nullptr))        // p = 1, k = 1: the first of its kind
-        .MessageWith(remainder, Expect(true, nullptr))           // k = 2: OK goes on
-        .MessageWith(remainder, Expect(true, "SilenceButton"))   // k = 3: no more of these
-        .MessageWith(QString(), Expect(false, nullptr))          // p = 1.1: "+++ mm=", the first
-        .MessageWith(QString(), Expect(true, "CancelRunButton"));  // p = 1.2: "+++ mm=" again
-    RunFromMenu("MenuItem3");
-    driver.ExpectDone();
-    const auto messages = driver.Messages();
-    ASSERT_EQ(messages.size(), 5u);
-    EXPECT_TRUE(messages[3].startsWith(QStringLiteral("+++ mm=11")));
-    EXPECT_TRUE(messages[4].startsWith(QStringLiteral("+++ mm=12")));
+    {
+        ModalDriver driver;
+        ScriptTable(driver);
+        driver.MessageWith(remainder, Expect(false, nullptr))        // p = 1, k = 1: the first of its kind
+            .MessageWith(remainder, Expect(true, nullptr))           // k = 2: OK goes on
+            .MessageWith(remainder, Expect(true, "SilenceButton"))   // k = 3: no more of these
+            .MessageWith(QString(), Expect(false, nullptr))          // p = 1.1: "+++ mm=", the first
+            .MessageWith(QString(), Expect(true, "CancelRunButton"));  // p = 1.2: "+++ mm=" again
+        RunFromMenu("MenuItem3");
+        driver.ExpectDone();
+        const auto messages = driver.Messages();
+        ASSERT_EQ(messages.size(), 5u);
+        EXPECT_TRUE(messages[3].startsWith(QStringLiteral("+++ mm=11")));
+        EXPECT_TRUE(messages[4].startsWith(QStringLiteral("+++ mm=12")));
+    }
     EXPECT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(ui::kRunCancelledStatus));
     // The run ended like "Abbrechen": no summary text in the memo.
     EXPECT_FALSE(Memo()->toPlainText().contains(QStringLiteral("Funktionsberechnung")));

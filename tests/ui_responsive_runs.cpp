@@ -221,14 +221,18 @@ TEST_F(ResponsiveRunTest, EscapeStopsTheRun) {
 TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
     {
         ModalDriver driver;
+        // The double search of a tight design on a large lot takes minutes
+        // (the single search of it takes milliseconds).
         driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.001"))
             .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.0015"))
             .Confirm(QStringLiteral("Eingabe alpha="))
             .Confirm(QStringLiteral("Eingabe beta="))
-            .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"));
+            .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
+            .Confirm(QStringLiteral("Eingabe Faktor="));
+        Action("doppplan")->trigger();
         Action("wenigD")->trigger();
         Action("MenuItem1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c = ")); }, kLongWait))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c1 = ")); }, kLongWait))
             << Status().toStdString();
         driver.ExpectDone();
     }
