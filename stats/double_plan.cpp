@@ -8,6 +8,7 @@
 
 #include "stats/double_plan_detail.h"
 #include "stats/kernel.h"
+#include "stats/scaled.h"
 #include "stats/run_error.h"
 #include "stats/single_plan.h"
 
@@ -57,7 +58,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
 
     const std::int32_t u1 = std::min(D, c1);
     double sum = 0.0;
-    HypergeometricDistribution(N, D, n1, 0, u1, first, sum, sink);
+    detail::HypergeometricDistributionShared(N, D, n1, 0, u1, first, sum, sink, ws.starts);
     double L = sum;  // accepted after the first sample
     double A = 0.0;
     if constexpr (kWantAOQ) {
@@ -70,13 +71,13 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
     }
     if (D > c1) {
         const std::int32_t u2 = std::min(D, c2);
-        HypergeometricDistribution(N, D, n1, c1 + 1, u2, first, sum, sink);
+        detail::HypergeometricDistributionShared(N, D, n1, c1 + 1, u2, first, sum, sink, ws.starts);
         const std::int32_t rest = N - n1;
         for (std::int32_t k = c1 + 1; k <= u2; ++k) {
             // The second sample comes from the N - n1 items left, D - k of
             // them nonconforming, and may add at most c3 - k.
             double S2 = 0.0;
-            HypergeometricDistribution(rest, D - k, n2, 0, c3 - k, second, S2, sink);
+            detail::HypergeometricDistributionShared(rest, D - k, n2, 0, c3 - k, second, S2, sink, ws.starts);
             PollCancelEvery(k);
             const double hk = first.Get(k);
             if constexpr (kWantOC) {

@@ -358,7 +358,7 @@ ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std:
 
 void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first_in,
                                       std::int32_t last_in, DistTable& table, Scaled& sum, bool& valid,
-                                      DiagnosticSink& sink) {
+                                      DiagnosticSink& sink, StartCache* starts) {
     std::int64_t first = first_in;
     std::int64_t last = last_in;
     if (last < first) std::swap(first, last);
@@ -387,7 +387,19 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
     valid = ValidLot(N, D, n);
     if (!valid || first > last) return;
 
-    Scaled v = RangeStart(N, D, n, first);
+    Scaled v;
+    if (starts && n >= StartCache::kWorthKeeping) {
+        const StartKey key{N, D, n, first};
+        if (const KeptStart* kept = starts->Find(key)) {
+            v.m = kept->m;
+            v.e = kept->e;
+        } else {
+            v = RangeStart(N, D, n, first);
+            starts->Keep(key, {v.m, v.e});
+        }
+    } else {
+        v = RangeStart(N, D, n, first);
+    }
     table.Set(first, v.ToDouble());
     sum = v;
     const std::int64_t NN = N, DD = D, nn = n;
@@ -402,6 +414,15 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
         sum = Add(v, sum);
         PollCancelEvery(x);
     }
+}
+
+void HypergeometricDistributionShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
+                                      std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink,
+                                      StartCache& starts) {
+    Scaled s;
+    bool valid = true;
+    HypergeometricDistributionScaled(N, D, n, first, last, table, s, valid, sink, &starts);
+    sum = valid ? s.ToDouble() : -1.0;
 }
 
 }  // namespace detail

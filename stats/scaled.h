@@ -121,6 +121,12 @@ ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std:
 // writes them). `valid` is false when the sum is the invalid value -1.
 void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
                                       std::int32_t last, DistTable& table, Scaled& sum, bool& valid,
-                                      DiagnosticSink& sink);
+                                      DiagnosticSink& sink, StartCache* starts = nullptr);
+
+// HypergeometricDistribution taking its start value from `starts` where it
+// was built before, and keeping the ones it builds: the same bits.
+void HypergeometricDistributionShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
+                                      std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink,
+                                      StartCache& starts);
 
 }  // namespace stp::detail
