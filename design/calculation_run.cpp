@@ -19,19 +19,51 @@ constexpr const char* kHeaderTitle = "******* Ergebnisse des Planentwurfes *****
 constexpr const char* kFunctionsDone = "Funktionsberechnung abgeschlossen. Ergebnis auf Datei.";
 
 // Shows the diagnostics of the measures in message boxes; the computation
-// goes on when the user closes them.
+// goes on when the user closes them. One condition can come up thousands of
+// times in a run (a table row per lot quality, a second sample per count), so
+// from its second box on the user may silence it for the rest of the run or
+// cancel the run.
 class DialogSink final : public DiagnosticSink {
 public:
-    DialogSink(UserDialog& dialog, const std::string& sep) : dialog_(dialog), sep_(sep) {}
-    void SupportBeyondLot(std::int32_t lo) override { dialog_.ShowMessage("+++ q=" + PlainInteger(lo)); }
-    void DefectsAboveLot(std::int32_t D, double p) override {
-        dialog_.ShowMessage("+++ mm=" + PlainInteger(D) + "  p=" + GeneralText(p, sep_));
+    DialogSink(UserDialog& dialog, const std::string& sep, RunControl* control)
+        : dialog_(dialog), sep_(sep), control_(control) {}
+    void SupportBeyondLot(std::int32_t lo) override {
+        if (Wanted(kSupport)) Show(kSupport, "+++ q=" + PlainInteger(lo));
     }
-    void RemainderAllNonconforming() override { dialog_.ShowMessage("++++++"); }
+    void DefectsAboveLot(std::int32_t D, double p) override {
+        if (Wanted(kDefects)) Show(kDefects, "+++ mm=" + PlainInteger(D) + "  p=" + GeneralText(p, sep_));
+    }
+    void RemainderAllNonconforming() override {
+        if (Wanted(kRemainder)) Show(kRemainder, "++++++");
+    }
 
 private:
+    enum Condition { kSupport, kDefects, kRemainder, kConditions };
+
+    bool Wanted(Condition c) const { return !silenced_[c]; }
+    void Show(Condition c, const std::string& text) {
+        if (++shown_[c] == 1) {
+            dialog_.ShowMessage(text);
+            return;
+        }
+        switch (dialog_.ShowRepeatedMessage(text)) {
+            case UserDialog::RepeatChoice::Continue:
+                break;
+            case UserDialog::RepeatChoice::Silence:
+                silenced_[c] = true;
+                break;
+            case UserDialog::RepeatChoice::CancelRun:
+                // as if "Abbrechen" had been pressed while the box was open
+                if (control_) control_->RequestCancel();
+                throw RunCancelled();
+        }
+    }
+
     UserDialog& dialog_;
     const std::string& sep_;
+    RunControl* control_;
+    std::int64_t shown_[kConditions] = {};
+    bool silenced_[kConditions] = {};
 };
 
 // Connects the sink for the duration of a run and disconnects it at every end.
@@ -143,7 +175,9 @@ RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, Pr
         WriteHeader(file, state);
     }
 
-    DialogSink sink(dialog, state.regional.decimal_separator);
+    // The kernel's long loops stop at the user's request too.
+    ActiveControlScope control_scope(state.work.control);
+    DialogSink sink(dialog, state.regional.decimal_separator, state.work.control);
     SinkScope sink_scope(state.work, &sink);
     RunContext ctx{state, dialog, file, kind, effective_level};
     const RunOutcome outcome = Calculate(ctx, mode);

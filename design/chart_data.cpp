@@ -150,6 +150,9 @@ ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control) {
     Workspace ws;  // never the run's: this may run beside a calculation
     ws.SizeFor(plan.N);
     ws.control = control;
+    // The kernel's long passes stop at the request too, so that closing the
+    // window never waits for a chart.
+    ActiveControlScope control_scope(control);
     if (control) control->SetSpan(0.0, 1.0);
     try {
         TranslatingStatsErrors([&] { ComputeAll(ws, data); });

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "design/calculation_run.h"
+#include "design/existence_test.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
 #include "stats/double_plan.h"
@@ -41,16 +42,15 @@ std::string PlanCounts(const Combination& k) {
 // Can a sample of the largest usable first size hold no nonconforming item
 // at pbeta with a probability below beta? An empty sample (N ≤ faktor) holds
 // none for certain. The outcome goes to the file or to summary line 7.
-void ExistenceTest(RunContext& ctx, std::int32_t faktor) {
+void ReportExistence(RunContext& ctx, std::int32_t faktor) {
     const DesignParameters& P = ctx.P();
     const std::int32_t d_beta = DefectCount(P.N, P.pbeta);
     const auto ne = static_cast<std::int32_t>(std::floor(static_cast<long double>(P.N) / (faktor + 1)));
-    const double p0 = ne == 0 ? 1.0 : HypergeometricProbability(P.N, d_beta, ne, 0);
-    const bool exists = p0 < P.beta;
+    const ExistenceOutcome test = ExistenceTest(P.N, d_beta, ne, P.beta, ctx.Writes());
     if (ctx.Writes()) {
-        ctx.file.WriteLine((exists ? kExistenceYesFile : kExistenceNoFile) + SixDecimalField(p0));
+        ctx.file.WriteLine((test.exists ? kExistenceYesFile : kExistenceNoFile) + test.p0_text);
     } else if (ctx.level == PrintLevel::None) {
-        ctx.state.summary.Set(7, exists ? kExistenceYes : kExistenceNo);
+        ctx.state.summary.Set(7, test.exists ? kExistenceYes : kExistenceNo);
     }
 }
 
@@ -207,7 +207,7 @@ RunOutcome OptimalDoublePlan(RunContext& ctx) {
     DesignParameters& P = ctx.P();
     std::int32_t faktor = 1;
     if (!ctx.dialog.PromptInteger(kPromptFaktor, faktor, 1, 10)) return RunOutcome::Cancelled();
-    ExistenceTest(ctx, faktor);
+    ReportExistence(ctx, faktor);
     if (ctx.Writes()) ctx.file.WriteLine("fak=" + PlainInteger(faktor));
 
     DoubleSearch search(ctx, faktor);

@@ -4,6 +4,7 @@
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
+#include "design/single_search.h"
 #include "stats/single_plan.h"
 
 namespace stp {
@@ -21,35 +22,29 @@ void SearchSinglePlan(RunContext& ctx) {
     DesignParameters& P = ctx.P();
     Workspace& ws = ctx.W();
     const std::int32_t N = P.N;
-    // The producer's point compares with 1 − alpha as formed in extended precision.
-    const long double producer_min = 1.0L - P.alpha;
-    P.c = 0;
-    P.n = 1;
     // Progress: the sample size reached against its bound N; the evaluation
     // of the plan found takes the last part.
     if (ws.control) {
         ws.control->SetSpan(0.0, 0.9);
         ws.control->SetStatus("Suche: c = 0, n = 1");
     }
-    for (;;) {
-        ws.Checkpoint();
-        ws.Report(static_cast<double>(P.n) / N);
-        if (ws.control && (P.n & 63) == 0)
-            ws.control->SetStatus("Suche: c = " + PlainInteger(P.c) + ", n = " + PlainInteger(P.n));
-        const double l_beta = SingleOC(ws, N, {P.n, P.c}, P.pbeta);
-        if (ctx.level == PrintLevel::Full && ctx.Writes())
-            ctx.file.WriteLine(SearchLine({P.n, P.c}) + "  L(pbeta)=" + SixDecimalField(l_beta));
-        if (l_beta > P.beta) {
-            ++P.n;
-            if (P.n != N) continue;
-        }
-        const double l_alpha = SingleOC(ws, N, {P.n, P.c}, P.palpha);
-        if (ctx.Writes())
-            ctx.file.WriteLine(SearchLine({P.n, P.c}) + "  L(palpha)=" + SixDecimalField(l_alpha) +
-                               "  L(pbeta)=" + SixDecimalField(l_beta));
-        const bool producer_met = static_cast<long double>(l_alpha) >= producer_min;
-        if (!producer_met) ++P.c;
-        if (producer_met || P.n == N) return;
+    SingleSearchTrace trace;
+    trace.brief = ctx.Writes();
+    trace.full = ctx.Writes() && ctx.level == PrintLevel::Full;
+    trace.write = [&ctx](const std::string& line) { ctx.file.WriteLine(line); };
+    // The walk starts from c = 0, n = 1 whatever the plan values held; a
+    // cancelled walk leaves them where it stood.
+    {
+        SingleSearchPosition at;
+        struct KeepPosition {
+            SingleSearchPosition& at;
+            DesignParameters& P;
+            ~KeepPosition() {
+                P.n = at.n;
+                P.c = at.c;
+            }
+        } keep{at, P};
+        WalkSinglePlans(ws, {N, P.palpha, P.pbeta, P.alpha, P.beta}, trace, at);
     }
 }
 

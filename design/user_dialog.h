@@ -17,6 +17,18 @@ public:
                                std::int32_t upper = 0) = 0;
     // A modal message box with one text and an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
+
+    // What the user chose in the box of a diagnostic message that has
+    // already appeared in this run.
+    enum class RepeatChoice { Continue, Silence, CancelRun };
+    // The box of a diagnostic message from its second appearance in a run:
+    // the same text, and besides OK (go on) the offers to show this message
+    // no more in the run and to cancel the run. A dialog without those
+    // offers shows the plain box.
+    virtual RepeatChoice ShowRepeatedMessage(const std::string& text) {
+        ShowMessage(text);
+        return RepeatChoice::Continue;
+    }
 };
 
 }  // namespace stp

@@ -16,8 +16,8 @@ using LD = long double;
 class Walk {
 public:
     Walk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-         std::int64_t seeds, const AoqAtDefects& aoq_at)
-        : ws_(ws), N_(N), low_(low), high_(high), seeds_(seeds), aoq_at_(aoq_at) {
+         std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose)
+        : ws_(ws), N_(N), low_(low), high_(high), seeds_(seeds), aoq_at_(aoq_at), enclose_(enclose) {
         rel_margin_ = 1.0e-9L + 8.0L * static_cast<LD>(rounding_steps) * 0x1p-53L;
         total_ = static_cast<double>(high - low + 1);
     }
@@ -25,7 +25,7 @@ public:
     AoqlResult Run() {
         const std::int64_t segments = std::min<std::int64_t>(high_ - low_, std::max<std::int64_t>(seeds_, 1));
         std::vector<std::int64_t> seed(static_cast<std::size_t>(segments) + 1);
-        std::vector<double> seed_oc(seed.size());
+        std::vector<LD> seed_oc(seed.size());
         for (std::size_t j = 0; j < seed.size(); ++j) {
             seed[j] = segments == 0 ? low_ : low_ + (high_ - low_) * static_cast<std::int64_t>(j) / segments;
             seed_oc[j] = Evaluate(seed[j]);
@@ -36,11 +36,12 @@ public:
         std::iota(order.begin(), order.end(), 0);
         std::vector<LD> bound(order.size());
         for (std::size_t j = 0; j < order.size(); ++j) {
-            bound[j] = static_cast<LD>(seed_oc[j]) * DefectsAt(std::max(seed[j], seed[j + 1] - 1));
+            bound[j] = seed_oc[j] * DefectsAt(std::max(seed[j], seed[j + 1] - 1));
             if (std::isnan(bound[j])) bound[j] = HUGE_VALL;  // keeps the order strict
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bound[a] > bound[b]; });
         for (std::size_t j : order) Between(seed[j], seed_oc[j], seed[j + 1]);
+        ComputeCandidates();
         return result_;
     }
 
@@ -49,29 +50,54 @@ private:
 
     std::int64_t DefectsAt(std::int64_t D) const { return DefectCount(N_, LotQuality(N_, D)); }
 
-    // The plan's AOQ at D; returns the OC.
-    double Evaluate(std::int64_t D) {
+    // The plan's AOQ at D, enclosed where the plan offers it; returns the
+    // OC, or an upper bound of it.
+    LD Evaluate(std::int64_t D) {
         ws_.Checkpoint();
         Covered(1);
+        if (enclose_) {
+            const AoqEnclosure e = enclose_(D);
+            if (e.enclosed) {
+                if (!(e.aoq_high < best_low_)) candidates_.push_back({D, e.aoq_high});
+                best_low_ = std::max(best_low_, e.aoq_low);
+                return e.oc_high;
+            }
+        }
+        const AoqAndOC at = Compute(D);
+        best_low_ = std::max(best_low_, at.aoq);
+        return at.oc;
+    }
+
+    AoqAndOC Compute(std::int64_t D) {
         const AoqAndOC at = aoq_at_(D);
         ++result_.evaluations;
         if (at.aoq > result_.value || (at.aoq == result_.value && at.aoq > 0.0 && D < best_defects_)) {
             result_.value = at.aoq;
             best_defects_ = D;
         }
-        return at.oc;
+        return at;
     }
 
-    // Whether an AOQ after a lot quality with OC oc_left, up to D = right,
-    // may reach the best value found.
-    bool MayReach(double oc_left, std::int64_t right) const {
-        const LD oc = static_cast<LD>(oc_left) * (1.0L + rel_margin_) + 1.0e-290L;
+    // The enclosed D that may hold the maximum, computed; the others lie
+    // below a value that the maximum reaches.
+    void ComputeCandidates() {
+        for (const Candidate& k : candidates_) {
+            if (k.aoq_high < best_low_) continue;
+            ws_.Checkpoint();
+            Compute(k.D);
+        }
+    }
+
+    // Whether an AOQ after a lot quality with OC (or OC bound) oc_left, up
+    // to D = right, may reach the best value found.
+    bool MayReach(LD oc_left, std::int64_t right) const {
+        const LD oc = oc_left * (1.0L + rel_margin_) + 1.0e-290L;
         const LD bound = oc * static_cast<LD>(DefectsAt(right)) / static_cast<LD>(N_);
-        return !(bound < static_cast<LD>(result_.value));  // a NaN OC never rules anything out
+        return !(bound < static_cast<LD>(best_low_));  // a NaN OC never rules anything out
     }
 
     // The D strictly between lo (evaluated, OC oc_lo) and hi.
-    void Between(std::int64_t lo, double oc_lo, std::int64_t hi) {
+    void Between(std::int64_t lo, LD oc_lo, std::int64_t hi) {
         if (hi - lo <= 1) return;
         if (!MayReach(oc_lo, hi - 1)) {
             Covered(hi - lo - 1);
@@ -82,14 +108,14 @@ private:
             return;
         }
         const std::int64_t mid = lo + (hi - lo) / 2;
-        const double oc_mid = Evaluate(mid);
+        const LD oc_mid = Evaluate(mid);
         Between(lo, oc_lo, mid);
         Between(mid, oc_mid, hi);
     }
 
     // A short gap: one D after the other while the bound allows.
-    void Leaf(std::int64_t lo, double oc_lo, std::int64_t hi) {
-        double oc = oc_lo;
+    void Leaf(std::int64_t lo, LD oc_lo, std::int64_t hi) {
+        LD oc = oc_lo;
         for (std::int64_t D = lo + 1; D < hi; ++D) {
             if (!MayReach(oc, hi - 1)) {
                 Covered(hi - D);
@@ -109,6 +135,15 @@ private:
     const std::int32_t N_;
     const std::int64_t low_, high_, seeds_;
     const AoqAtDefects& aoq_at_;
+    const EncloseAtDefects& enclose_;
+    // An enclosed D whose AOQ may still be the maximum.
+    struct Candidate {
+        std::int64_t D;
+        double aoq_high;
+    };
+    std::vector<Candidate> candidates_;
+    // The largest value that the maximum certainly reaches.
+    double best_low_ = 0.0;
     LD rel_margin_;
     double covered_ = 0.0, total_ = 1.0;
     AoqlResult result_;
@@ -121,9 +156,9 @@ public:
 }  // namespace
 
 AoqlResult AoqlWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-                    std::int64_t seeds, const AoqAtDefects& aoq_at) {
+                    std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose) {
     if (high < low) return {};
-    Walk walk(ws, N, low, high, rounding_steps, seeds, aoq_at);
+    Walk walk(ws, N, low, high, rounding_steps, seeds, aoq_at, enclose);
     AoqlResult result = walk.Run();
     result.p = walk.BestQuality();
     return result;

@@ -20,6 +20,13 @@
 //     1e-9 + 8 · (sample items + 4 · acceptance number + 64) · 2^-53
 // and by an absolute 1e-290 for probabilities that fall into the subnormal
 // range; `rounding_steps` is the sum in brackets.
+//
+// Enclosures. Where the plan offers a cheap enclosure of the AOQ that its
+// arithmetic would compute at D, and an upper bound of the OC there, the
+// walk uses the enclosure instead of the computation: the lower ends stand
+// for "the best value found", the bound for the OC. At the end only the D
+// whose enclosure reaches the best lower end are computed; every other D
+// lies strictly below one of them, so the result keeps its bits and its D.
 #include <cstdint>
 #include <functional>
 
@@ -36,13 +43,23 @@ struct AoqAndOC {
 };
 using AoqAtDefects = std::function<AoqAndOC(std::int64_t D)>;
 
+// low ≤ the AOQ that AoqAtDefects would compute at D ≤ high, and an upper
+// bound of the OC there; `enclosed` false where the plan offers none.
+struct AoqEnclosure {
+    bool enclosed = false;
+    double aoq_low = 0.0, aoq_high = 0.0;
+    long double oc_high = 0.0L;
+};
+using EncloseAtDefects = std::function<AoqEnclosure(std::int64_t D)>;
+
 // The walk over D = low … high (low ≤ high) for a plan that makes the OC
 // fall with D. It first evaluates `seeds` + 1 evenly spread D, then covers
 // the gaps between them, those with the highest bound first. Checks for
 // cancelling before each evaluation and reports the share of lot qualities
-// evaluated or ruled out through `ws`.
+// evaluated or ruled out through `ws`. `enclose`, where given, is tried
+// before each computation; `evaluations` counts the computations only.
 AoqlResult AoqlWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-                    std::int64_t seeds, const AoqAtDefects& aoq_at);
+                    std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose = {});
 
 // The literal walk: every D = low … high, keeping the strictly greater value.
 AoqlResult AoqlLiteralWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high,

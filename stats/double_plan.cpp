@@ -8,6 +8,7 @@
 #include "stats/kernel.h"
 #include "stats/aoql_walk.h"
 #include "stats/errors.h"
+#include "stats/scaled.h"
 #include "stats/single_plan.h"
 
 namespace stp {
@@ -55,7 +56,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
 
     const std::int32_t u1 = std::min(D, c1);
     double sum = 0.0;
-    HypergeometricDistribution(N, D, n1, 0, u1, first, sum, sink);
+    detail::HypergeometricDistributionShared(N, D, n1, 0, u1, first, sum, sink, ws.starts);
     double L = sum;  // accepted after the first sample
     double A = 0.0;
     if constexpr (kWantAOQ) {
@@ -63,17 +64,19 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
         // items left are nonconforming.
         for (std::int32_t x = 0; x <= u1; ++x) {
             A = static_cast<double>(A + (static_cast<ld>(D - x) * first.Get(x)) / static_cast<ld>(N - x));
+            PollCancelEvery(x);
         }
     }
     if (D > c1) {
         const std::int32_t u2 = std::min(D, c2);
-        HypergeometricDistribution(N, D, n1, c1 + 1, u2, first, sum, sink);
+        detail::HypergeometricDistributionShared(N, D, n1, c1 + 1, u2, first, sum, sink, ws.starts);
         const std::int32_t rest = N - n1;
         for (std::int32_t k = c1 + 1; k <= u2; ++k) {
             // The second sample comes from the N - n1 items left, D - k of
             // them nonconforming, and may add at most c3 - k.
             double S2 = 0.0;
-            HypergeometricDistribution(rest, D - k, n2, 0, c3 - k, second, S2, sink);
+            detail::HypergeometricDistributionShared(rest, D - k, n2, 0, c3 - k, second, S2, sink, ws.starts);
+            PollCancelEvery(k);
             const double hk = first.Get(k);
             if constexpr (kWantOC) {
                 L = static_cast<double>(L + static_cast<ld>(S2) * hk);
@@ -84,6 +87,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
                     const double hy = second.Get(y);
                     if (hy == 0.0) continue;
                     B = static_cast<double>(B + (static_cast<ld>(D - k - y) * hy) / static_cast<ld>(N - k - y));
+                    PollCancelEvery(y);
                 }
                 A = static_cast<double>(A + static_cast<ld>(B) * hk);
             }
@@ -166,6 +170,7 @@ DoubleEfforts DoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan
     const std::int32_t rest = CheckedSub(N, n1);
     for (std::int64_t wide_k = k_first; wide_k <= c2; ++wide_k) {
         const auto k = static_cast<std::int32_t>(wide_k);
+        PollCancelEvery(wide_k);
         if (rest == 0) throw DivisionByZeroError("N - n1");
         // Share of nonconforming items among those left after a first sample
         // with k of them; the second sample is a single plan on that lot.

@@ -69,11 +69,14 @@ LD LogBinomialDensity(std::int64_t x, std::int64_t m, LD p, LD q) {
 // binomial densities with the sampling fraction as their p; the powers of p
 // and q cancel exactly, so any p would do, and this one keeps every
 // deviance term small where the probability is not negligible.
-Scaled LogSpacePoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+LD LogPoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
     const LD p = static_cast<LD>(n) / static_cast<LD>(N);
     const LD q = static_cast<LD>(N - n) / static_cast<LD>(N);
-    const LD log_p = LogBinomialDensity(x, D, p, q) + LogBinomialDensity(n - x, N - D, p, q) -
-                     LogBinomialDensity(n, N, p, q);
+    return LogBinomialDensity(x, D, p, q) + LogBinomialDensity(n - x, N - D, p, q) - LogBinomialDensity(n, N, p, q);
+}
+
+Scaled LogSpacePoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+    const LD log_p = LogPoint(N, D, n, x);
     const LD k = nearbyintl(log_p / kLn2);
     const LD r = log_p - k * kLn2;
     Scaled v;
@@ -90,9 +93,15 @@ Scaled LogSpacePoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_
 // (N - D - n + 1 + i)/(N - i).
 void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
     Scaled running = v;  // a local the steps can keep in registers
-    for (std::int64_t i = 0; i < x; ++i) detail::MulDiv(running, D - i, N - i);
+    for (std::int64_t i = 0; i < x; ++i) {
+        detail::MulDiv(running, D - i, N - i);
+        PollCancelEvery(i);
+    }
     const std::int64_t good = N - D - n + 1;
-    for (std::int64_t i = x; i < n; ++i) detail::MulDiv(running, good + i, N - i);
+    for (std::int64_t i = x; i < n; ++i) {
+        detail::MulDiv(running, good + i, N - i);
+        PollCancelEvery(i);
+    }
     v = running;
 }
 
@@ -124,6 +133,10 @@ Scaled RangeStart(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t f
 
 namespace detail {
 
+long double LogPointProbability(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+    return LogPoint(N, D, n, x);
+}
+
 ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x) {
     const Support s = SupportOf(N, D, n);
     ScaledPoint out;
@@ -141,14 +154,17 @@ ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std:
     Scaled v = Scaled::Of(built_after ? static_cast<double>(n) : BinomialCoefficient(n, x));
     HypergeometricPass(v, N, D, n, x);
     if (built_after)
-        for (std::int64_t j = 2; j <= x; ++j) detail::MulDiv(v, static_cast<std::int64_t>(n) + 1 - j, j);
+        for (std::int64_t j = 2; j <= x; ++j) {
+            detail::MulDiv(v, static_cast<std::int64_t>(n) + 1 - j, j);
+            PollCancelEvery(j);
+        }
     out.value = v;
     return out;
 }
 
 void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first_in,
                                       std::int32_t last_in, DistTable& table, Scaled& sum, bool& valid,
-                                      DiagnosticSink& sink) {
+                                      DiagnosticSink& sink, StartCache* starts) {
     std::int64_t first = first_in;
     std::int64_t last = last_in;
     if (last < first) std::swap(first, last);
@@ -161,18 +177,36 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
                 throw OverflowError(static_cast<std::int64_t>(n) + D, '-', N);
             sink.SupportBeyondLot(static_cast<std::int32_t>(s.lo));
         }
-        for (std::int64_t x = first; x < s.lo; ++x) table.Set(x, 0.0);
+        for (std::int64_t x = first; x < s.lo; ++x) {
+            table.Set(x, 0.0);
+            PollCancelEvery(x);
+        }
         first = s.lo;
     }
     if (last > s.hi) {
-        for (std::int64_t x = s.hi + 1; x <= last; ++x) table.Set(x, 0.0);
+        for (std::int64_t x = s.hi + 1; x <= last; ++x) {
+            table.Set(x, 0.0);
+            PollCancelEvery(x);
+        }
         last = s.hi;
     }
     sum = Scaled{};
     valid = ValidLot(N, D, n);
     if (!valid || first > last) return;
 
-    Scaled v = RangeStart(N, D, n, first);
+    Scaled v;
+    if (starts && n >= StartCache::kWorthKeeping) {
+        const StartKey key{N, D, n, first};
+        if (const KeptStart* kept = starts->Find(key)) {
+            v.m = kept->m;
+            v.e = kept->e;
+        } else {
+            v = RangeStart(N, D, n, first);
+            starts->Keep(key, {v.m, v.e});
+        }
+    } else {
+        v = RangeStart(N, D, n, first);
+    }
     table.Set(first, v.ToDouble());
     sum = v;
     const std::int64_t NN = N, DD = D, nn = n;
@@ -185,7 +219,17 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
         if (!v.InBand()) v.Normalize();
         table.Set(x, v.ToDouble());
         sum = Add(v, sum);
+        PollCancelEvery(x);
     }
+}
+
+void HypergeometricDistributionShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
+                                      std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink,
+                                      StartCache& starts) {
+    Scaled s;
+    bool valid = true;
+    HypergeometricDistributionScaled(N, D, n, first, last, table, s, valid, sink, &starts);
+    sum = valid ? s.ToDouble() : -1.0;
 }
 
 }  // namespace detail

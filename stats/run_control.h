@@ -5,6 +5,7 @@
 // the calculation only stores numbers and, at coarse points, a text.
 // Calculation runs and chart computations use it alike.
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -66,6 +67,41 @@ private:
     std::function<void(double)> listener_;
     mutable std::mutex mutex_;
     std::string status_;
+};
+
+// The run control of the calculation on this thread. The long loops of the
+// kernel and the measures (a product pass over a sample of 10^9 items, an
+// effort recurrence, the zeroing below a support) receive no workspace, yet
+// must stop within a fraction of a second when the user asks; they poll this
+// every few thousand steps, which costs nothing next to their divisions.
+namespace detail {
+inline thread_local RunControl* active_control = nullptr;
+}  // namespace detail
+
+// Steps between two polls of the cancel flag in a long loop.
+inline constexpr std::int64_t kCancelPollSteps = 4096;
+
+// Ends the calculation with RunCancelled when the user asked to stop.
+inline void PollCancel() {
+    if (detail::active_control) detail::active_control->Checkpoint();
+}
+// Polls on every kCancelPollSteps-th value of a loop counter.
+inline void PollCancelEvery(std::int64_t step) {
+    if ((step & (kCancelPollSteps - 1)) == kCancelPollSteps - 1) PollCancel();
+}
+
+// Makes `control` the run control of this thread for the scope's lifetime.
+class ActiveControlScope {
+public:
+    explicit ActiveControlScope(RunControl* control) : previous_(detail::active_control) {
+        detail::active_control = control;
+    }
+    ~ActiveControlScope() { detail::active_control = previous_; }
+    ActiveControlScope(const ActiveControlScope&) = delete;
+    ActiveControlScope& operator=(const ActiveControlScope&) = delete;
+
+private:
+    RunControl* previous_;
 };
 
 }  // namespace stp

@@ -107,6 +107,12 @@ struct ScaledPoint {
     }
 };
 
+// ln P(X = x) in extended precision from the saddle-point form of the
+// binomial densities, for a valid lot (1 ≤ n < N, 0 ≤ D ≤ N) and x inside
+// the support: no pass over the sample, and a relative error of a few units
+// of 2^-64 in the logarithm's terms.
+long double LogPointProbability(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x);
+
 // HypergeometricProbability with its value carried as a scaled value.
 ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x);
 
@@ -115,6 +121,12 @@ ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std:
 // writes them). `valid` is false when the sum is the invalid value -1.
 void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
                                       std::int32_t last, DistTable& table, Scaled& sum, bool& valid,
-                                      DiagnosticSink& sink);
+                                      DiagnosticSink& sink, StartCache* starts = nullptr);
+
+// HypergeometricDistribution taking its start value from `starts` where it
+// was built before, and keeping the ones it builds: the same bits.
+void HypergeometricDistributionShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
+                                      std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink,
+                                      StartCache& starts);
 
 }  // namespace stp::detail

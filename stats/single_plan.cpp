@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "stats/bounds.h"
 #include "stats/kernel.h"
 #include "stats/aoql_walk.h"
 #include "stats/errors.h"
@@ -45,6 +47,7 @@ double AOQWithOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, 
         A = static_cast<double>(static_cast<LD>(A) +
                                 (static_cast<LD>(static_cast<std::int64_t>(D) - x) * ws.primary.Get(x)) /
                                     static_cast<LD>(left));
+        PollCancelEvery(x);
     }
     if (oc) *oc = valid ? sum.ToDouble() : -1.0;
     return A;
@@ -107,6 +110,7 @@ double SingleCurtailedEffort(Workspace& ws, std::int32_t N, const SinglePlan& pl
                                       static_cast<LD>(divisor));
             if (!t.InBand()) t.Normalize();
             S = detail::Add(t, S);
+            PollCancelEvery(j);
         }
     }
     const double oc = SingleOC(ws, N, plan, p);
@@ -125,11 +129,22 @@ AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan)
     const std::int64_t rounding_steps = static_cast<std::int64_t>(n) + 4 * static_cast<std::int64_t>(c) + 64;
     // The search range is narrow around the maximum: a coarse start suffices.
     constexpr std::int64_t kSeeds = 32;
-    return detail::AoqlWalk(ws, N, range.low, range.high, rounding_steps, kSeeds, [&](std::int64_t D) {
+    const auto compute = [&](std::int64_t D) {
         detail::AoqAndOC at;
         at.aoq = AOQWithOC(ws, N, n, c, LotQuality(N, D), &at.oc);
         return at;
-    });
+    };
+    // The enclosure costs O(c) where the computation costs O(n + c).
+    const auto enclose = [&](std::int64_t D) {
+        const AOQEnclosure e = EncloseSingleAOQ(N, n, c, static_cast<std::int32_t>(D));
+        detail::AoqEnclosure out;
+        out.enclosed = e.enclosed && !e.aoq.exact;
+        out.aoq_low = e.aoq.low;
+        out.aoq_high = e.aoq.high;
+        out.oc_high = e.oc_high;
+        return out;
+    };
+    return detail::AoqlWalk(ws, N, range.low, range.high, rounding_steps, kSeeds, compute, enclose);
 }
 
 double SingleAOQL(Workspace& ws, std::int32_t N, const SinglePlan& plan) { return SingleAOQLWalk(ws, N, plan).value; }

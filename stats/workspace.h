@@ -5,6 +5,7 @@
 
 #include "stats/dist_table.h"
 #include "stats/run_control.h"
+#include "stats/start_cache.h"
 
 namespace stp {
 
@@ -35,6 +36,8 @@ struct Workspace {
     DiagnosticSink* sink = nullptr;
     // Cancel flag and progress of the running calculation; none between runs.
     RunControl* control = nullptr;
+    // Start values that the double plan measures share between evaluations.
+    detail::StartCache starts;
 
     // Sizes both tables for a lot of N items (N + 1 entries each).
     void SizeFor(std::int32_t N) {

@@ -56,6 +56,15 @@ TEST_F(CancelTest, AnAoqlWalkStopsAndTheSummaryKeepsWhatWasAssigned) {
     EXPECT_EQ(state.summary.Get(6), " ");
 }
 
+// Steps that take seconds on their own stop inside, not at the next
+// checkpoint of the calculation.
+TEST_F(CancelTest, LongStepsStopInsideTheirKernelLoops) {
+    // The OC values of a sample of 58 715 248 items: nothing of the summary is
+    // assigned, the efforts and the AOQL walk are not reached.
+    RunCancelled(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(855363581), V(58715248), V(1000)});
+    EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
+}
+
 TEST_F(CancelTest, PressedWhileAMessageIsShownTheTableEndsAfterThatRow) {
     RunControl control;
     state.work.control = &control;

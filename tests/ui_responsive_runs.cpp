@@ -226,21 +226,18 @@ TEST_F(ResponsiveRunTest, EscapeStopsTheRun) {
 TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
     {
         ModalDriver driver;
+        // The double search of a tight design on a large lot takes minutes
+        // (the single search of it takes milliseconds).
         driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.001"))
             .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.0015"))
             .Confirm(QStringLiteral("Eingabe alpha="))
             .Confirm(QStringLiteral("Eingabe beta="))
-            .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"));
+            .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
+            .Confirm(QStringLiteral("Eingabe Faktor="));
+        Action("doppplan")->trigger();
         Action("wenigD")->trigger();
         Action("MenuItem1")->trigger();
-        // Past c = 0, so that the file holds a trace line and a closing empty
-        // line would show.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                return Status().startsWith(QStringLiteral("Suche: c = ")) &&
-                       !Status().startsWith(QStringLiteral("Suche: c = 0,"));
-            },
-            kLongWait))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c1 = ")); }, kLongWait))
             << Status().toStdString();
         driver.ExpectDone();
     }
@@ -251,20 +248,23 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
 
     EXPECT_EQ(Status(), QString::fromUtf8(kRunCancelledStatus));
     EXPECT_FALSE(FileHeldOpen(ResultPath()));
-    // The header, then only the search lines written before the cancel
-    // arrived, and no closing line.
+    // The header, the existence test and the factor (written before the
+    // search began), then only the search lines written before the cancel
+    // arrived, however many, and no closing line.
     const QByteArray file = ResultFileBytes();
     EXPECT_TRUE(WholeCrLfLines(file));
     QList<QByteArray> lines = file.split('\n');
-    ASSERT_GE(lines.size(), 6) << file.toStdString();
+    ASSERT_GE(lines.size(), 8) << file.toStdString();
     EXPECT_TRUE(lines.takeLast().isEmpty());
     EXPECT_EQ(lines[0], "\r");
     EXPECT_EQ(lines[2], "******* Ergebnisse des Planentwurfes *******\r");
     EXPECT_TRUE(lines[3].startsWith("N= 10000000  palpha= 1.00000000000000E-003")) << lines[3].toStdString();
     EXPECT_EQ(lines[4], "\r");
-    static const QRegularExpression search_line(
-        QStringLiteral("^c= \\d+  n= \\d+  L\\(palpha\\)= *[0-9.]+  L\\(pbeta\\)= *[0-9.]+\r$"));
-    for (qsizetype i = 5; i < lines.size(); ++i)
+    EXPECT_TRUE(lines[5].startsWith("Existenztest erfolgreich Wkt.=")) << lines[5].toStdString();
+    EXPECT_EQ(lines[6], "fak=1\r");
+    static const QRegularExpression search_line(QStringLiteral(
+        "^(c1=\\d+  c2=\\d+  c3=\\d+  n=\\d+(  L\\(palpha\\)= *[0-9.]+)?  L\\(pbeta\\)= *[0-9.]+(  m=\\d+)?|\\*\\*\\*\\*)\r$"));
+    for (qsizetype i = 7; i < lines.size(); ++i)
         EXPECT_TRUE(search_line.match(QString::fromUtf8(lines[i])).hasMatch())
             << "line " << i + 1 << ": " << lines[i].toStdString();
     EXPECT_EQ(MemoLines().size(), 12);
@@ -308,10 +308,13 @@ TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
             .Confirm(QStringLiteral("Eingabe alpha="))
             .Confirm(QStringLiteral("Eingabe beta="))
             .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
+            .Confirm(QStringLiteral("Eingabe Faktor="))
             .Message();
+        // The double search of this design takes minutes.
+        Action("doppplan")->trigger();
         Action("wenigD")->trigger();
         Action("MenuItem1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c = ")); }, kLongWait))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c1 = ")); }, kLongWait))
             << Status().toStdString();
         QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
         WaitForRun(kLongWait);

@@ -1,6 +1,7 @@
 #include "ui/qt_user_dialog.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <utility>
 
 #include "ui/prompt_dialog.h"
@@ -19,6 +20,22 @@ bool QtUserDialog::PromptInteger(const std::string& text, std::int32_t& value, s
 }
 
 void QtUserDialog::ShowMessage(const std::string& text) { ShowMessageBox(parent_, QString::fromStdString(text)); }
+
+UserDialog::RepeatChoice QtUserDialog::ShowRepeatedMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMessageBoxTitle), QString::fromStdString(text),
+                    QMessageBox::Ok, parent_);
+    QPushButton* silence = box.addButton(QString::fromUtf8(kSilenceMessageButton), QMessageBox::AcceptRole);
+    silence->setObjectName(QStringLiteral("SilenceButton"));
+    QPushButton* cancel = box.addButton(QString::fromUtf8(kCancelRunButton), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelRunButton"));
+    // Enter and Escape keep the first box's meaning: close it and go on.
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(box.button(QMessageBox::Ok));
+    box.exec();
+    if (box.clickedButton() == silence) return RepeatChoice::Silence;
+    if (box.clickedButton() == cancel) return RepeatChoice::CancelRun;
+    return RepeatChoice::Continue;
+}
 
 void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     QMessageBox box(icon, QString::fromUtf8(kMessageBoxTitle), text, QMessageBox::Ok, parent);

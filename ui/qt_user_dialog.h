@@ -13,6 +13,9 @@ namespace stp::ui {
 
 // Caption of the message boxes.
 inline constexpr const char* kMessageBoxTitle = "Stichprobenplaner";
+// The offers of a diagnostic box that has appeared before in the run.
+inline constexpr const char* kSilenceMessageButton = "Nicht mehr anzeigen";
+inline constexpr const char* kCancelRunButton = "Rechnung abbrechen";
 
 class QtUserDialog final : public UserDialog {
 public:
@@ -23,6 +26,7 @@ public:
     bool PromptInteger(const std::string& text, std::int32_t& value, std::int32_t lower,
                        std::int32_t upper) override;
     void ShowMessage(const std::string& text) override;
+    RepeatChoice ShowRepeatedMessage(const std::string& text) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -119,4 +119,13 @@ void UiThreadDialog::ShowMessage(const std::string& text) {
     Forward(call, [text](UserDialog& dialog, Call&) { dialog.ShowMessage(text); });
 }
 
+UserDialog::RepeatChoice UiThreadDialog::ShowRepeatedMessage(const std::string& text) {
+    auto call = std::make_shared<Call>();
+    const bool answered = Forward(call, [text](UserDialog& dialog, Call& c) {
+        c.integer = static_cast<std::int32_t>(dialog.ShowRepeatedMessage(text));
+    });
+    if (!answered) return RepeatChoice::Continue;
+    return static_cast<RepeatChoice>(call->integer);
+}
+
 }  // namespace stp::ui

@@ -34,6 +34,9 @@ public:
     bool PromptInteger(const std::string& text, std::int32_t& value, std::int32_t lower,
                        std::int32_t upper) override;
     void ShowMessage(const std::string& text) override;
+    // An abandoned run shows no more boxes and goes on; the window has
+    // cancelled it already.
+    RepeatChoice ShowRepeatedMessage(const std::string& text) override;
 
     // From the user-interface thread: no further dialog opens for this run;
     // prompts answer "cancelled" and messages are skipped, and a worker that

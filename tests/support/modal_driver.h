@@ -94,6 +94,13 @@ public:
         return *this;
     }
 
+    // The next modal widget is a message box (with the text `text` when
+    // given); `act` closes it.
+    ModalDriver& MessageWith(const QString& text, Action act) {
+        steps_.push_back({true, text, std::move(act)});
+        return *this;
+    }
+
     // Every step has been played.
     void ExpectDone() const {
         EXPECT_TRUE(steps_.empty()) << steps_.size() << " scripted step(s) not reached, next: "

@@ -43,6 +43,17 @@ public:
     // Called for every message, e.g. to press "Abbrechen" while one is shown.
     std::function<void(const std::string&)> on_message;
 
+    // A box that offers to silence its message or cancel the run: recorded in
+    // `messages` like every box, counted in `repeat_offers`, answered by
+    // `on_repeat` (go on when unset).
+    RepeatChoice ShowRepeatedMessage(const std::string& text) override {
+        ShowMessage(text);
+        ++repeat_offers;
+        return on_repeat ? on_repeat(text) : RepeatChoice::Continue;
+    }
+    std::function<RepeatChoice(const std::string&)> on_repeat;
+    std::size_t repeat_offers = 0;
+
     std::vector<PromptSeen> prompts;
     std::vector<std::string> messages;
     // Texts of the prompts only, in order.

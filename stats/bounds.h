@@ -1,0 +1,45 @@
+#pragma once
+// Enclosures of values that the kernel computes, found without its product
+// passes. A pass over a sample of n items costs n divisions and rounds n
+// times; where a cheap value and a bound on both errors decide what a caller
+// needs (a comparison with a risk, the digits it prints), the pass is not
+// needed, and where they cannot, the caller computes the value itself.
+#include <cstdint>
+
+namespace stp {
+
+// low ≤ the computed value ≤ high, bit for bit as the kernel delivers it;
+// `exact` when the value itself was computed (low == high).
+struct Enclosure {
+    double low = 0.0;
+    double high = 0.0;
+    bool exact = false;
+};
+
+// HypergeometricProbability(N, D, n, 0): the probability that a sample of n
+// holds no nonconforming item. Small samples, values outside the support and
+// invalid lots are computed exactly.
+Enclosure EncloseNoneInSample(std::int32_t N, std::int32_t D, std::int32_t n);
+
+// SingleOC(N, n, c, p) for 0 ≤ c, from the log-space probability of no
+// nonconforming item and c steps of the recurrence: O(c) instead of O(n + c).
+// Exact where SingleOC's value is fixed (-1, 1, 0). `enclosed` is false
+// where no enclosure is offered (a support that starts above 0): the caller
+// computes the value itself.
+struct OCEnclosure {
+    Enclosure value;
+    bool enclosed = false;
+};
+OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p);
+
+// SingleAOQ at the lot quality D / N of an ordinary plan (0 ≤ c < n < N,
+// 0 ≤ D ≤ N), and an upper bound of the true OC at that quality, in O(c).
+// `enclosed` is false where the support starts above 0.
+struct AOQEnclosure {
+    Enclosure aoq;
+    long double oc_high = 0.0L;
+    bool enclosed = false;
+};
+AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, std::int32_t D);
+
+}  // namespace stp
