@@ -2,9 +2,9 @@
 // the first: an existence test, then a walk over c2, c3, c1 and the first
 // sample size n that keeps the plan with the smallest n meeting both points.
 #include <cmath>
-#include <limits>
 
 #include "design/calculation_run.h"
+#include "design/double_search.h"
 #include "design/existence_test.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
@@ -21,24 +21,6 @@ constexpr const char* kExistenceNoFile = "Existenztest negativ Wkt.=";
 constexpr const char* kExistenceYes = "Existenztest erfolgreich.";
 constexpr const char* kExistenceNo = "Existenztest negativ.";
 
-// The second sample is faktor · n. A size beyond the 32-bit range makes
-// n1 + n2 exceed any lot, so it is clipped there and the plan stays rejected.
-std::int32_t SecondSample(std::int32_t faktor, std::int32_t n) {
-    const std::int64_t n2 = static_cast<std::int64_t>(faktor) * n;
-    return n2 > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(n2);
-}
-
-// The combination of the walk: acceptance numbers and first sample size.
-struct Combination {
-    std::int32_t c1 = 0, c2 = 0, c3 = 0, n = 0;
-};
-
-std::string PlanCounts(const Combination& k) {
-    return "c1=" + PlainInteger(k.c1) + "  c2=" + PlainInteger(k.c2) + "  c3=" + PlainInteger(k.c3) +
-           "  n=" + PlainInteger(k.n);
-}
-
 // Can a sample of the largest usable first size hold no nonconforming item
 // at pbeta with a probability below beta? An empty sample (N ≤ faktor) holds
 // none for certain. The outcome goes to the file or to summary line 7.
@@ -53,119 +35,6 @@ void ReportExistence(RunContext& ctx, std::int32_t faktor) {
         ctx.state.summary.Set(7, test.exists ? kExistenceYes : kExistenceNo);
     }
 }
-
-// The walk over c2 = 1, 2, …; for each c2 over c3 = c2, c2 + 1, …; for each
-// c3 over c1 = 0, 1, …; for each combination the smallest first sample n
-// from the start size m on whose L(pbeta) is below beta. A combination that
-// also meets the producer's point with a smaller n than the best so far
-// becomes the best.
-class DoubleSearch {
-public:
-    DoubleSearch(RunContext& ctx, std::int32_t faktor)
-        : ctx_(ctx), ws_(ctx.W()), P_(ctx.P()), N_(ctx.P().N), faktor_(faktor), best_n_(ctx.P().N),
-          producer_min_(1.0L - ctx.P().alpha), size_bound_(static_cast<double>(ctx.P().N) / (faktor + 1)) {}
-
-    void Run() {
-        // Progress: the first sample size reached against the largest size
-        // that DoubleOC accepts (n1 + n2 below N); the evaluation takes the rest.
-        if (ws_.control) ws_.control->SetSpan(0.0, 0.8);
-        for (k_.c2 = 1;; ++k_.c2) {
-            if (!C3Pass()) return;
-            if (k_.c2 == N_ || BestReachesStart()) return;
-        }
-    }
-
-    bool Found() const { return best_n_ != N_; }
-    const Combination& Best() const { return best_; }
-    std::int32_t Successes() const { return successes_; }
-    // The first sample size the walk ended with.
-    std::int32_t LastSize() const { return k_.n; }
-
-private:
-    // c3 = c2, c2 + 1, … up to (faktor + 1)·c2 + faktor - 1; false when the
-    // whole search ends.
-    bool C3Pass() {
-        for (k_.c3 = k_.c2;; ++k_.c3) {
-            if (!C1Pass()) return false;
-            if (static_cast<long double>(k_.c3) + 1 >= static_cast<long double>(faktor_ + 1) * k_.c2 + faktor_ ||
-                BestReachesStart())
-                return true;
-        }
-    }
-
-    // c1 = 0, 1, … while (c1 + 1)·(faktor + 1) < c3 and c1 + 1 < c2; false
-    // when the whole search ends.
-    bool C1Pass() {
-        k_.n = m_;
-        for (k_.c1 = 0;; ++k_.c1) {
-            Examine();
-            if (NothingLeftToAccept()) return false;
-            if (static_cast<std::int64_t>(k_.c1 + 1) * (faktor_ + 1) >= k_.c3 || k_.c1 + 1 == k_.c2 ||
-                BestReachesStart())
-                return true;
-        }
-    }
-
-    // One combination: its smallest sample, the producer's point, the record.
-    void Examine() {
-        if (ws_.control)
-            ws_.control->SetStatus("Suche: c1 = " + PlainInteger(k_.c1) + ", c2 = " + PlainInteger(k_.c2) +
-                                   ", c3 = " + PlainInteger(k_.c3) + ", n = " + PlainInteger(k_.n));
-        const double l_beta = SmallestSample();
-        if (k_.c1 == 0 && k_.c3 == k_.c2) m_ = k_.n;
-        const double l_alpha = OC(P_.palpha);
-        if (ctx_.Writes())
-            ctx_.file.WriteLine(PlanCounts(k_) + "  L(palpha)=" + SixDecimalField(l_alpha) +
-                                "  L(pbeta)=" + SixDecimalField(l_beta) + "  m=" + PlainInteger(m_));
-        if (static_cast<long double>(l_alpha) >= producer_min_ && l_beta < P_.beta) {
-            ++successes_;
-            if (k_.n < best_n_) {
-                if (ctx_.Writes()) ctx_.file.WriteLine("****");
-                best_ = k_;
-                best_n_ = k_.n;
-            }
-        }
-    }
-
-    // Raises n until L(pbeta) is below beta or n reaches the best size;
-    // returns L(pbeta) of the last n.
-    double SmallestSample() {
-        std::int32_t tries = 0;
-        double l_beta = 0.0;
-        do {
-            ws_.Checkpoint();
-            ws_.Report(k_.n / size_bound_);
-            ++tries;
-            l_beta = OC(P_.pbeta);
-            if (ctx_.Writes() && (ctx_.level == PrintLevel::Full || tries == 1))
-                ctx_.file.WriteLine(PlanCounts(k_) + "  L(pbeta)=" + SixDecimalField(l_beta));
-            if (l_beta >= P_.beta && k_.n < best_n_) ++k_.n;
-        } while (l_beta >= P_.beta && k_.n != best_n_);
-        return l_beta;
-    }
-
-    double OC(double p) {
-        return DoubleOC(ws_, N_, {k_.n, SecondSample(faktor_, k_.n), k_.c1, k_.c2, k_.c3}, p);
-    }
-
-    // Once the start size makes n1 + n2 reach the lot, DoubleOC rejects every
-    // later plan: nothing can be accepted, change m or be recorded any more.
-    bool NothingLeftToAccept() const { return static_cast<std::int64_t>(m_) * (faktor_ + 1) >= N_ && !Found(); }
-    // No later combination can start below the best size.
-    bool BestReachesStart() const { return m_ == best_n_; }
-
-    RunContext& ctx_;
-    Workspace& ws_;
-    const DesignParameters& P_;
-    const std::int32_t N_, faktor_;
-    std::int32_t m_ = 1;
-    std::int32_t best_n_;
-    const long double producer_min_;
-    const double size_bound_;
-    Combination k_;
-    Combination best_;
-    std::int32_t successes_ = 0;
-};
 
 // Efforts and AOQL of the plan found, in the result block and the summary.
 void ReportDoublePlan(RunContext& ctx, const DoublePlan& plan, std::int32_t successes) {
@@ -210,21 +79,25 @@ RunOutcome OptimalDoublePlan(RunContext& ctx) {
     ReportExistence(ctx, faktor);
     if (ctx.Writes()) ctx.file.WriteLine("fak=" + PlainInteger(faktor));
 
-    DoubleSearch search(ctx, faktor);
-    search.Run();
+    DoubleSearchTrace trace;
+    trace.brief = ctx.Writes();
+    trace.full = ctx.Writes() && ctx.level == PrintLevel::Full;
+    trace.write = [&ctx](const std::string& line) { ctx.file.WriteLine(line); };
+    const DoubleSearchResult search =
+        WalkDoublePlans(ctx.W(), {P.N, faktor, P.palpha, P.pbeta, P.alpha, P.beta}, trace);
     // The single plan's sample size offered next is where the walk stopped.
-    P.n = search.LastSize();
+    P.n = search.last_size;
 
     SummaryLines& s = ctx.state.summary;
     s.Set(1, DesignPointsText(P, ctx.Sep(), " beta=") + " faktor= " + PlainInteger(faktor));
     s.Set(2, kOptimalPlanLine);
-    if (!search.Found()) {
+    if (!search.found) {
         // No plan: there is nothing to evaluate, and the plan values stay.
         if (ctx.Writes()) ctx.file.WriteLine(kNoPlanFound);
         s.Set(3, kNoPlanSummary);
         return RunOutcome::Finished();
     }
-    const Combination& best = search.Best();
+    const DoubleCombination& best = search.best;
     const DoublePlan plan{best.n, SecondSample(faktor, best.n), best.c1, best.c2, best.c3};
     // "Einzelwerte" and "Funktionen" offer the plan found.
     P.n1 = plan.n1;
@@ -232,7 +105,7 @@ RunOutcome OptimalDoublePlan(RunContext& ctx) {
     P.c1 = plan.c1;
     P.c2 = plan.c2;
     P.c3 = plan.c3;
-    ReportDoublePlan(ctx, plan, search.Successes());
+    ReportDoublePlan(ctx, plan, search.successes);
     return RunOutcome::Finished();
 }
 
