@@ -75,7 +75,12 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
             // The second sample comes from the N - n1 items left, D - k of
             // them nonconforming, and may add at most c3 - k.
             double S2 = 0.0;
-            detail::HypergeometricDistributionShared(rest, D - k, n2, 0, c3 - k, second, S2, sink, ws.starts);
+            if constexpr (kWantAOQ) {
+                detail::HypergeometricDistributionShared(rest, D - k, n2, 0, c3 - k, second, S2, sink, ws.starts);
+            } else {
+                // the OC needs the sum only
+                S2 = detail::HypergeometricSumShared(rest, D - k, n2, c3 - k, second, sink, ws.starts, ws.sums);
+            }
             PollCancelEvery(k);
             const double hk = first.Get(k);
             if constexpr (kWantOC) {

@@ -223,6 +223,50 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
     }
 }
 
+double HypergeometricSumShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t last, DistTable& table,
+                               DiagnosticSink& sink, StartCache& starts, SumCache& sums) {
+    const Support s = SupportOf(N, D, n);
+    const bool ordinary = last >= 0 && ValidLot(N, D, n) && s.lo <= N && s.lo <= std::min<std::int64_t>(last, s.hi);
+    if (!ordinary) {
+        // invalid lots, empty ranges and supports past the lot: the
+        // table-filling form, with its diagnostics
+        double sum = 0.0;
+        HypergeometricDistributionShared(N, D, n, 0, last, table, sum, sink, starts);
+        return sum;
+    }
+    const std::int64_t top = std::min<std::int64_t>(last, s.hi);
+    const StartKey key{N, D, n, 0};
+    SummedRange* range = sums.Find(key);
+    if (!range) {
+        range = &sums.Add(key);
+        const Scaled v = RangeStart(N, D, n, s.lo);
+        range->lo = s.lo;
+        range->term = {v.m, v.e};
+        range->sums.push_back({v.m, v.e});
+        sums.Grew(1);
+    }
+    const std::int64_t NN = N, DD = D, nn = n;
+    const std::size_t before = range->sums.size();
+    if (top - range->lo + 1 > static_cast<std::int64_t>(before)) {
+        // the steps of HypergeometricDistributionScaled, from where the kept sums end
+        Scaled v{range->term.m, range->term.e};
+        Scaled sum{range->sums.back().m, range->sums.back().e};
+        for (std::int64_t x = range->lo + static_cast<std::int64_t>(before); x <= top; ++x) {
+            const std::int64_t divisor = (NN - DD - nn + x) * x;
+            v.m = static_cast<double>((static_cast<LD>(DD - x + 1) * v.m * static_cast<LD>(nn - x + 1)) /
+                                      static_cast<LD>(divisor));
+            if (!v.InBand()) v.Normalize();
+            sum = Add(v, sum);
+            range->sums.push_back({sum.m, sum.e});
+            PollCancelEvery(x);
+        }
+        range->term = {v.m, v.e};
+        sums.Grew(range->sums.size() - before);
+    }
+    const KeptStart& at = range->sums[static_cast<std::size_t>(top - range->lo)];
+    return Scaled{at.m, at.e}.ToDouble();
+}
+
 void HypergeometricDistributionShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
                                       std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink,
                                       StartCache& starts) {

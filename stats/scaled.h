@@ -123,6 +123,13 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
                                       std::int32_t last, DistTable& table, Scaled& sum, bool& valid,
                                       DiagnosticSink& sink, StartCache* starts = nullptr);
 
+// The sum of HypergeometricDistribution(N, D, n, 0, last) without its
+// table, taken from or extended in `sums` where the same (N, D, n) was
+// summed before: the same bits. Arguments outside the valid ranges, which
+// the table-filling form reports to the sink, are passed on to it.
+double HypergeometricSumShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t last, DistTable& table,
+                               DiagnosticSink& sink, StartCache& starts, SumCache& sums);
+
 // HypergeometricDistribution taking its start value from `starts` where it
 // was built before, and keeping the ones it builds: the same bits.
 void HypergeometricDistributionShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,

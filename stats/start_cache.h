@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace stp::detail {
 
@@ -50,6 +51,39 @@ public:
 private:
     static constexpr std::size_t kLimit = std::size_t{1} << 18;
     std::unordered_map<StartKey, KeptStart, StartKeyHash> starts_;
+};
+
+// Running sums of probability ranges that start at 0, kept for reuse. The
+// double plan search asks for P(Y ≤ c3 − k) of the same second samples
+// again and again, with c3 one larger each time; a kept range is extended
+// by the very steps that would rebuild it, so its sums have the same bits.
+struct SummedRange {
+    std::int64_t lo = 0;            // the first count with a probability
+    KeptStart term;                 // the probability of the last count summed
+    std::vector<KeptStart> sums;    // sums[i]: the sum over lo … lo + i
+};
+
+class SumCache {
+public:
+    SummedRange* Find(const StartKey& key) {
+        const auto it = ranges_.find(key);
+        return it == ranges_.end() ? nullptr : &it->second;
+    }
+    SummedRange& Add(const StartKey& key) {
+        // bounded: a search that has moved on does not come back to old sizes
+        if (kept_ >= kLimit) {
+            ranges_.clear();
+            kept_ = 0;
+        }
+        return ranges_[key];
+    }
+    // Counts the sums a range grew by, for the bound.
+    void Grew(std::size_t count) { kept_ += count; }
+
+private:
+    static constexpr std::size_t kLimit = std::size_t{1} << 20;
+    std::unordered_map<StartKey, SummedRange, StartKeyHash> ranges_;
+    std::size_t kept_ = 0;
 };
 
 }  // namespace stp::detail

@@ -38,6 +38,7 @@ struct Workspace {
     RunControl* control = nullptr;
     // Start values that the double plan measures share between evaluations.
     detail::StartCache starts;
+    detail::SumCache sums;
 
     // Sizes both tables for a lot of N items (N + 1 entries each).
     void SizeFor(std::int32_t N) {

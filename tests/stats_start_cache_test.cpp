@@ -3,11 +3,14 @@
 // scratch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
 
 #include "stats/double_plan.h"
+#include "stats/kernel.h"
+#include "stats/scaled.h"
 
 namespace stp {
 namespace {
@@ -48,6 +51,32 @@ TEST(SharedStarts, SameBitsAsStartsBuiltAfresh) {
         }
     }
     EXPECT_GT(warm.starts.Size(), 100u);
+}
+
+// Kept running sums, extended and read in any order, have the bits of the
+// sum that the table-filling distribution forms afresh, including ranges
+// past the support's ends and the invalid value of invalid lots.
+TEST(SharedSums, SameBitsAsTheDistributionsSum) {
+    std::mt19937_64 rng(12);
+    Workspace ws;
+    detail::SumCache sums;
+    DistTable scratch;
+    const std::int32_t lots[] = {30, 4000, 100000, 10000000};
+    for (int i = 0; i < 4000; ++i) {
+        const std::int32_t N = lots[i % 4];
+        ws.SizeFor(N);
+        scratch.Resize(static_cast<std::int64_t>(N) + 1);
+        // few distinct (D, n) so that ranges are met again, longer or shorter
+        const std::int32_t D = std::uniform_int_distribution<std::int32_t>(0, 5)(rng) * (N / 40 + 1);
+        const std::int32_t n =
+            std::uniform_int_distribution<std::int32_t>(1, 6)(rng) * std::min(N / 7, 3000) + (i % 3 == 0 ? N : 0);
+        const std::int32_t last = std::uniform_int_distribution<std::int32_t>(0, std::min(60, N))(rng);
+        SCOPED_TRACE(::testing::Message() << "N=" << N << " D=" << D << " n=" << n << " last=" << last);
+        double fresh = 0.0;
+        HypergeometricDistribution(N, D, n, 0, last, ws.primary, fresh, ws.Sink());
+        const double kept = detail::HypergeometricSumShared(N, D, n, last, scratch, ws.Sink(), ws.starts, sums);
+        ASSERT_EQ(Bits(kept), Bits(fresh));
+    }
 }
 
 }  // namespace
