@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "design/number_texts.h"
+#include "stats/ati.h"
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
 
@@ -34,6 +35,61 @@ void AppendNumber(std::string& out, double value) {
     out.append(buf, res.ptr);
 }
 
+// The curves at one lot quality.
+void AppendPoint(Workspace& ws, const PlanSnapshot& plan, double p, ChartData& data) {
+    const std::int32_t N = plan.N;
+    if (plan.kind == 2) {
+        data.oc.push_back(DoubleOC(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
+        data.aoq.push_back(DoubleAOQ(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
+        double uncurtailed = 0.0, curtailed = 0.0;
+        DoubleEffort(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3, uncurtailed, curtailed);
+        data.uncurtailed.push_back(uncurtailed);
+        data.curtailed.push_back(curtailed);
+        data.ati.push_back(DoubleATI(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
+    } else {
+        data.oc.push_back(SingleOC(ws, N, plan.n, plan.c, p));
+        data.aoq.push_back(SingleAOQ(ws, N, plan.n, plan.c, p));
+        data.curtailed.push_back(SingleCurtailedEffort(ws, N, plan.n, plan.c, p));
+        data.ati.push_back(SingleATI(ws, N, plan.n, plan.c, p));
+    }
+}
+
+void ReserveCurves(ChartData& data) {
+    const std::size_t count = data.p.size();
+    for (auto* v : {&data.oc, &data.aoq, &data.curtailed, &data.ati}) v->reserve(count);
+    if (data.IsDouble()) data.uncurtailed.reserve(count);
+}
+
+// The AOQL of the plan; false for a single plan with c ≥ n.
+bool PlanAOQL(Workspace& ws, const PlanSnapshot& plan, double& aoql) {
+    if (plan.kind == 2) {
+        aoql = DoubleAOQL(ws, plan.N, plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
+        return true;
+    }
+    if (plan.c >= 0 && plan.c < plan.n) {
+        // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
+        aoql = SingleAOQL(ws, plan.N, plan.n, plan.c);
+        return true;
+    }
+    return false;
+}
+
+// The last D of the grid: the plan's lower edge or its Endwert, whichever
+// reaches further.
+std::int64_t OwnLastDefects(const PlanSnapshot& plan, std::int32_t floor_defects) {
+    std::int64_t last = floor_defects;
+    const LD end_defects = std::ceil(static_cast<LD>(plan.endwert) * plan.N);
+    if (end_defects > last) last = end_defects >= plan.N ? plan.N : static_cast<std::int64_t>(end_defects);
+    return last;
+}
+
+void CopyFigures(const PlanFigures& figures, ChartData& data) {
+    data.floor_defects = figures.floor_defects;
+    data.aoql = figures.aoql;
+    data.has_aoql = figures.has_aoql;
+    data.assessment = figures.assessment;
+}
+
 }  // namespace
 
 double PlanOC(Workspace& ws, const PlanSnapshot& plan, double p) {
@@ -43,7 +99,10 @@ double PlanOC(Workspace& ws, const PlanSnapshot& plan, double p) {
 
 std::int32_t OcFloorDefects(Workspace& ws, const PlanSnapshot& plan) {
     const std::int32_t N = plan.N;
-    auto below = [&](std::int64_t D) { return PlanOC(ws, plan, QualityOf(D, N)) < kChartOcFloor; };
+    auto below = [&](std::int64_t D) {
+        ws.Checkpoint();
+        return PlanOC(ws, plan, QualityOf(D, N)) < kChartOcFloor;
+    };
     // An invalid plan (-1.0 at p = 0) or one that never rejects: the whole range.
     if (below(0) || !below(N)) return N;
     std::int64_t lo = 0, hi = N;  // L(lo) at or above the floor, L(hi) below it
@@ -75,6 +134,16 @@ std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects) {
     return grid;
 }
 
+std::int64_t LastDefectsFor(std::int32_t N, double p_end) {
+    if (N < 1) return 1;
+    if (!(p_end > 0.0)) return 1;
+    if (p_end >= 1.0) return N;
+    std::int64_t D = static_cast<std::int64_t>(std::ceil(static_cast<LD>(p_end) * N));
+    // the product may round up past the quality of D - 1
+    if (D > 1 && QualityOf(D - 1, N) >= p_end) --D;
+    return std::clamp<std::int64_t>(D, 1, N);
+}
+
 ChartData ComputeChartData(const PlanSnapshot& plan, const std::atomic<bool>* cancel,
                            const std::function<void(double)>& progress) {
     ChartData data;
@@ -88,51 +157,70 @@ ChartData ComputeChartData(const PlanSnapshot& plan, const std::atomic<bool>* ca
     ws.SizeFor(N);
 
     data.floor_defects = OcFloorDefects(ws, plan);
-    std::int64_t last = data.floor_defects;
-    const LD end_defects = std::ceil(static_cast<LD>(plan.endwert) * N);
-    if (end_defects > last) last = end_defects >= N ? N : static_cast<std::int64_t>(end_defects);
-    data.p = ChartGrid(N, last);
+    data.p = ChartGrid(N, OwnLastDefects(plan, data.floor_defects));
+    ReserveCurves(data);
 
     const std::size_t count = data.p.size();
-    data.oc.reserve(count);
-    data.aoq.reserve(count);
-    data.curtailed.reserve(count);
-    if (data.IsDouble()) data.uncurtailed.reserve(count);
     const double steps = static_cast<double>(count) + 1.0;  // the points and the AOQL
-
     for (std::size_t i = 0; i < count; ++i) {
         if (Cancelled(cancel)) {
             data.p.resize(i);
             return data;
         }
-        const double p = data.p[i];
-        if (data.IsDouble()) {
-            data.oc.push_back(DoubleOC(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
-            data.aoq.push_back(DoubleAOQ(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
-            double uncurtailed = 0.0, curtailed = 0.0;
-            DoubleEffort(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3, uncurtailed, curtailed);
-            data.uncurtailed.push_back(uncurtailed);
-            data.curtailed.push_back(curtailed);
-        } else {
-            data.oc.push_back(SingleOC(ws, N, plan.n, plan.c, p));
-            data.aoq.push_back(SingleAOQ(ws, N, plan.n, plan.c, p));
-            data.curtailed.push_back(SingleCurtailedEffort(ws, N, plan.n, plan.c, p));
-        }
+        AppendPoint(ws, plan, data.p[i], data);
         if (progress) progress(static_cast<double>(i + 1) / steps);
     }
 
     if (Cancelled(cancel)) return data;
-    if (data.IsDouble()) {
-        data.aoql = DoubleAOQL(ws, N, plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
-        data.has_aoql = true;
-    } else if (plan.c >= 0 && plan.c < plan.n) {
-        // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
-        data.aoql = SingleAOQL(ws, N, plan.n, plan.c);
-        data.has_aoql = true;
-    }
+    data.has_aoql = PlanAOQL(ws, plan, data.aoql);
+    data.assessment = AssessPlan(ws, plan);
     data.complete = true;
     if (progress) progress(1.0);
     return data;
+}
+
+PlanFigures ComputePlanFigures(const PlanSnapshot& plan, RunControl* control) {
+    PlanFigures f;
+    if (!plan.valid || plan.N <= 0) return f;
+    Workspace ws;
+    ws.control = control;
+    ws.SizeFor(plan.N);
+    f.floor_defects = OcFloorDefects(ws, plan);
+    f.end_quality = QualityOf(OwnLastDefects(plan, f.floor_defects), plan.N);
+    f.has_aoql = PlanAOQL(ws, plan, f.aoql);
+    f.assessment = AssessPlan(ws, plan);
+    return f;
+}
+
+ChartData ComputeChartCurves(const PlanSnapshot& plan, const PlanFigures& figures, double p_end,
+                             RunControl* control) {
+    ChartData data;
+    data.plan = plan;
+    CopyFigures(figures, data);
+    if (!plan.valid || plan.N <= 0) {
+        data.complete = true;
+        return data;
+    }
+    Workspace ws;
+    ws.control = control;
+    ws.SizeFor(plan.N);
+    const std::int64_t own = OwnLastDefects(plan, figures.floor_defects);
+    data.p = ChartGrid(plan.N, std::max(own, LastDefectsFor(plan.N, p_end)));
+    ReserveCurves(data);
+    const std::size_t count = data.p.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        ws.Checkpoint();
+        AppendPoint(ws, plan, data.p[i], data);
+        ws.Report(static_cast<double>(i + 1) / static_cast<double>(count));
+    }
+    data.complete = true;
+    return data;
+}
+
+double SharedEndQuality(const std::vector<PlanFigures>& figures) {
+    double end = 0.0;
+    for (const PlanFigures& f : figures) end = std::max(end, f.end_quality);
+    return end;
 }
 
 std::string ChartTitle(const PlanSnapshot& plan) {

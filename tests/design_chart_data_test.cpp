@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "design/chart_data.h"
+#include "stats/ati.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
 #include "stats/run_error.h"
@@ -63,6 +64,7 @@ TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
         ASSERT_EQ(data.aoq.size(), data.Size());
         ASSERT_EQ(data.curtailed.size(), data.Size());
         ASSERT_EQ(data.uncurtailed.size(), s.kind == 2 ? data.Size() : 0u);
+        ASSERT_EQ(data.ati.size(), data.Size());
 
         // A workspace of the test's own, the measures called in another order.
         Workspace ws;
@@ -76,10 +78,12 @@ TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
                 ASSERT_EQ(data.uncurtailed[i], uncurtailed) << "p = " << p;
                 ASSERT_EQ(data.aoq[i], DoubleAOQ(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3)) << "p = " << p;
                 ASSERT_EQ(data.oc[i], DoubleOC(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3)) << "p = " << p;
+                ASSERT_EQ(data.ati[i], DoubleATI(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3)) << "p = " << p;
             } else {
                 ASSERT_EQ(data.curtailed[i], SingleCurtailedEffort(ws, s.N, s.n, s.c, p)) << "p = " << p;
                 ASSERT_EQ(data.aoq[i], SingleAOQ(ws, s.N, s.n, s.c, p)) << "p = " << p;
                 ASSERT_EQ(data.oc[i], SingleOC(ws, s.N, s.n, s.c, p)) << "p = " << p;
+                ASSERT_EQ(data.ati[i], SingleATI(ws, s.N, s.n, s.c, p)) << "p = " << p;
             }
         }
         if (s.kind == 2) {
