@@ -24,6 +24,7 @@
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
 #include "ui/chart_window.h"
+#include "ui/plan_list_model.h"
 #include "ui/ui_thread_dialog.h"
 
 namespace stp::ui {
@@ -96,8 +97,14 @@ MainWindow::MainWindow(RegionalSettings regional, QWidget* parent)
     state_.regional = std::move(regional);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowTitle));
+    plans_ = new PlanListModel(state_.Sep(), this);
     createControls();
     createActions();
+    // The charts are offered once there is a plan to draw.
+    connect(plans_, &PlanListModel::DrawnPlansChanged, this, [this] {
+        has_plan_ = has_plan_ || plans_->rowCount() > 0;
+        kennlinien->setEnabled(has_plan_);
+    });
 
     // Fixed size: the window is exactly its menu bar, the client area and
     // the status bar, and cannot be resized.
@@ -288,14 +295,8 @@ void MainWindow::FinishRun(bool closing) {
         QString::fromUtf8(run_failed_ ? kRunFailedStatus : cancelled ? kRunCancelledStatus : kRunFinishedStatus));
 
     if (state_.last_plan.valid) {
-        chart_plan_ = state_.last_plan;
-        has_plan_ = true;
-        ++plan_generation_;
-        kennlinien->setEnabled(true);
-        if (chart_ && chart_->isVisible() && !closing) {
-            chart_->ShowPlan(chart_plan_);
-            chart_generation_ = plan_generation_;
-        }
+        // An open chart window draws it at once, a closed one when it opens.
+        plans_->AddPlan(state_.last_plan);
     } else {
         state_.last_plan = plan_before_;
     }
@@ -406,13 +407,9 @@ ChartWindow* MainWindow::Charts() const { return chart_.data(); }
 void MainWindow::KennlinienClick() {
     if (!has_plan_) return;
     if (!chart_) {
-        chart_ = new ChartWindow(state_.Sep(), this);
+        chart_ = new ChartWindow(state_.Sep(), plans_, this);
         // A window of its own next to the main window, closed with it.
         chart_->setWindowFlag(Qt::Window, true);
-    }
-    if (chart_generation_ != plan_generation_) {
-        chart_->ShowPlan(chart_plan_);
-        chart_generation_ = plan_generation_;
     }
     chart_->show();
     chart_->raise();

@@ -31,6 +31,7 @@ class QTimer;
 namespace stp::ui {
 
 class ChartWindow;
+class PlanListModel;
 class UiThreadDialog;
 
 // Status bar texts at the end of a run.
@@ -60,6 +61,8 @@ public:
     bool Running() const { return busy_; }
     // The chart window once the user has opened it.
     ChartWindow* Charts() const;
+    // The plans of the runs, newest first; they outlive the chart window.
+    PlanListModel* Plans() const { return plans_; }
 
 signals:
     // A command has ended and the window shows its outcome.
@@ -116,11 +119,9 @@ private:
     qint64 estimate_start_ms_ = 0;
     double estimate_start_progress_ = 0.0;
 
-    // The plan of the last run that had one, and the chart window.
+    // Every plan a run found or evaluated, for the charts, and the chart window.
     bool has_plan_ = false;
-    PlanSnapshot chart_plan_;
-    std::uint64_t plan_generation_ = 0;
-    std::uint64_t chart_generation_ = 0;
+    PlanListModel* plans_ = nullptr;
     QPointer<ChartWindow> chart_;
 
     QPlainTextEdit* Memo1 = nullptr;
