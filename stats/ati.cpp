@@ -30,7 +30,7 @@ double DoubleATI(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2
     // DoubleOC has reported whatever the kernel had to say about these counts.
     SilentSink already_reported;
     double first = 0.0;
-    HypergeometricDistribution(N, D, n1, 0, std::min(D, c1), ws.primary, first, already_reported);
+    HypergeometricDistribution(N, D, n1, 0, std::min(D, c1), ws.primary, first, already_reported, ws.control);
     const LD second = static_cast<LD>(L) - first;
     return static_cast<double>(static_cast<LD>(n1) * first +
                                (static_cast<LD>(n1) + static_cast<LD>(n2)) * second +

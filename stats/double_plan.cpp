@@ -57,7 +57,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
 
     const std::int32_t u1 = std::min(D, c1);
     double sum = 0.0;
-    HypergeometricDistribution(N, D, n1, 0, u1, first, sum, sink);
+    HypergeometricDistribution(N, D, n1, 0, u1, first, sum, sink, ws.control);
     double L = sum;  // accepted after the first sample
     double A = 0.0;
     if constexpr (kWantAOQ) {
@@ -69,13 +69,13 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
     }
     if (D > c1) {
         const std::int32_t u2 = std::min(D, c2);
-        HypergeometricDistribution(N, D, n1, c1 + 1, u2, first, sum, sink);
+        HypergeometricDistribution(N, D, n1, c1 + 1, u2, first, sum, sink, ws.control);
         const std::int32_t rest = N - n1;
         for (std::int32_t k = c1 + 1; k <= u2; ++k) {
             // The second sample comes from the N - n1 items left, D - k of
             // them nonconforming, and may add at most c3 - k.
             double S2 = 0.0;
-            HypergeometricDistribution(rest, D - k, n2, 0, c3 - k, second, S2, sink);
+            HypergeometricDistribution(rest, D - k, n2, 0, c3 - k, second, S2, sink, ws.control);
             const double hk = first.Get(k);
             if constexpr (kWantOC) {
                 L = static_cast<double>(L + static_cast<ld>(S2) * hk);
@@ -83,6 +83,7 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
             if constexpr (kWantAOQ) {
                 double B = 0.0;
                 for (std::int32_t y = 0; y <= c3 - k; ++y) {
+                    PollCancel(ws.control, y + 1);
                     const double hy = second.Get(y);
                     if (hy == 0.0) continue;
                     B = static_cast<double>(B + (static_cast<ld>(D - k - y) * hy) / static_cast<ld>(N - k - y));
@@ -289,7 +290,7 @@ void DoubleEffort(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n
     // sample stay in the secondary table: every single plan effort below
     // overwrites the primary one.
     double P2 = 0.0;
-    HypergeometricDistribution(N, D, n1, k_first, c2, ws.secondary, P2, sink);
+    HypergeometricDistribution(N, D, n1, k_first, c2, ws.secondary, P2, sink, ws.control);
     const double uncurtailed = static_cast<double>(n1 + static_cast<ld>(n2) * P2);
 
     // The first sample stops at its (c2 + 1)-th nonconforming item.

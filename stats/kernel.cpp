@@ -210,7 +210,8 @@ Scaled LogSpacePoint(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_
 
 // The product over i = 0 … n - 1: (D - i)/(N - i) for i < x, then
 // (N - D - n + 1 + i)/(N - i).
-void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
+void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x,
+                        const RunControl* control) {
     double m = v.m;
     std::int64_t e = v.e;
     auto step = [&](std::int64_t f, std::int64_t d) {
@@ -223,9 +224,15 @@ void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t 
             e = s.e;
         }
     };
-    for (std::int64_t i = 0; i < x; ++i) step(D - i, N - i);
+    for (std::int64_t i = 0; i < x; ++i) {
+        PollCancel(control, i + 1);
+        step(D - i, N - i);
+    }
     const std::int64_t good = N - D - n + 1;
-    for (std::int64_t i = x; i < n; ++i) step(good + i, N - i);
+    for (std::int64_t i = x; i < n; ++i) {
+        PollCancel(control, i + 1);
+        step(good + i, N - i);
+    }
     v.m = m;
     v.e = e;
 }
@@ -244,11 +251,11 @@ bool ValidLot(std::int64_t N, std::int64_t D, std::int64_t n) { return n > 0 && 
 // start of 21 or more counts from both ends of a sample above 30 takes the
 // gamma path of the binomial coefficient; above 170 that quotient cannot be
 // formed, and the probability is taken in log space instead.
-Scaled RangeStart(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t first) {
+Scaled RangeStart(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t first, const RunControl* control) {
     const std::int64_t k = std::min(first, n - first);
     if (n > 170 && k >= 21) return LogSpacePoint(N, D, n, first);
     Scaled v = Scaled::Of(BinomialCoefficient(static_cast<std::int32_t>(n), static_cast<std::int32_t>(first)));
-    HypergeometricPass(v, N, D, n, first);
+    HypergeometricPass(v, N, D, n, first, control);
     return v;
 }
 
@@ -318,7 +325,8 @@ double GammaFunction(double x) {
 
 namespace detail {
 
-ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x) {
+ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x,
+                                            const RunControl* control) {
     const Support s = SupportOf(N, D, n);
     ScaledPoint out;
     if (x < s.lo || x > s.hi) {
@@ -333,16 +341,19 @@ ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std:
     // from n · (n - 1)/2 · …, so it never needs the gamma path.
     const bool built_after = !(n <= 30 || x <= 1);
     Scaled v = Scaled::Of(built_after ? static_cast<double>(n) : BinomialCoefficient(n, x));
-    HypergeometricPass(v, N, D, n, x);
+    HypergeometricPass(v, N, D, n, x, control);
     if (built_after)
-        for (std::int64_t j = 2; j <= x; ++j) detail::MulDiv(v, static_cast<std::int64_t>(n) + 1 - j, j);
+        for (std::int64_t j = 2; j <= x; ++j) {
+            PollCancel(control, j);
+            detail::MulDiv(v, static_cast<std::int64_t>(n) + 1 - j, j);
+        }
     out.value = v;
     return out;
 }
 
 void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first_in,
                                       std::int32_t last_in, DistTable& table, Scaled& sum, bool& valid,
-                                      DiagnosticSink& sink) {
+                                      DiagnosticSink& sink, const RunControl* control) {
     std::int64_t first = first_in;
     std::int64_t last = last_in;
     if (last < first) std::swap(first, last);
@@ -354,22 +365,29 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
             if (s.lo > std::numeric_limits<std::int32_t>::max()) throw RunError(kArithmeticOverflow);
             sink.SupportBeyondLot(static_cast<std::int32_t>(s.lo));
         }
-        for (std::int64_t x = first; x < s.lo; ++x) table.Set(x, 0.0);
+        for (std::int64_t x = first; x < s.lo; ++x) {
+            PollCancel(control, x + 1);
+            table.Set(x, 0.0);
+        }
         first = s.lo;
     }
     if (last > s.hi) {
-        for (std::int64_t x = s.hi + 1; x <= last; ++x) table.Set(x, 0.0);
+        for (std::int64_t x = s.hi + 1; x <= last; ++x) {
+            PollCancel(control, x);
+            table.Set(x, 0.0);
+        }
         last = s.hi;
     }
     sum = Scaled{};
     valid = ValidLot(N, D, n);
     if (!valid || first > last) return;
 
-    Scaled v = RangeStart(N, D, n, first);
+    Scaled v = RangeStart(N, D, n, first, control);
     table.Set(first, v.ToDouble());
     sum = v;
     const std::int64_t NN = N, DD = D, nn = n;
     for (std::int64_t x = first + 1; x <= last; ++x) {
+        PollCancel(control, x);
         // the divisor was a 32-bit product; in 64 bits it cannot overflow
         // for counts of 32 bits, and below 2^63 it converts exactly
         const std::int64_t divisor = (NN - DD - nn + x) * x;
@@ -388,10 +406,11 @@ double HypergeometricProbability(std::int32_t N, std::int32_t D, std::int32_t n,
 }
 
 void HypergeometricDistribution(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
-                                std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink) {
+                                std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink,
+                                const RunControl* control) {
     Scaled s;
     bool valid = true;
-    detail::HypergeometricDistributionScaled(N, D, n, first, last, table, s, valid, sink);
+    detail::HypergeometricDistributionScaled(N, D, n, first, last, table, s, valid, sink, control);
     sum = valid ? s.ToDouble() : -1.0;
 }
 

@@ -19,9 +19,12 @@ double GammaFunction(double x);
 double HypergeometricProbability(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x);
 
 // Writes P(X = x) for x = first … last into `table` and delivers their sum
-// (-1.0 for invalid N, D, n). `sink` receives the "+++ q=" diagnostic.
+// (-1.0 for invalid N, D, n). `sink` receives the "+++ q=" diagnostic;
+// `control` (may be null) can stop the passes over a large sample with
+// RunCancelled.
 void HypergeometricDistribution(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
-                                std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink);
+                                std::int32_t last, DistTable& table, double& sum, DiagnosticSink& sink,
+                                const RunControl* control = nullptr);
 
 // D = N·p, the product formed in extended precision and rounded to the
 // nearest integer, halves to even. A D outside the signed 32-bit range ends

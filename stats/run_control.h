@@ -3,6 +3,7 @@
 // how it tells the window how far it has come. The window polls the
 // progress; the calculation only stores numbers and, at coarse points, a text.
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -59,5 +60,12 @@ private:
     mutable std::mutex mutex_;
     std::string status_;
 };
+
+// Inside a loop whose length grows with the lot or the sample: checks for a
+// cancel every 65536 steps, so that even a pass over 10^9 items stops within
+// a fraction of a second while the check costs nothing measurable.
+inline void PollCancel(const RunControl* control, std::int64_t step) {
+    if (control && (step & 0xFFFF) == 0) control->Checkpoint();
+}
 
 }  // namespace stp

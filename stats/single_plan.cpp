@@ -27,7 +27,7 @@ double AOQWithOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, 
     }
     Scaled sum;
     bool valid = true;
-    detail::HypergeometricDistributionScaled(N, D, n, 0, c, ws.primary, sum, valid, ws.Sink());
+    detail::HypergeometricDistributionScaled(N, D, n, 0, c, ws.primary, sum, valid, ws.Sink(), ws.control);
     // A sample of no items (n <= 0) passes the plan test but the kernel
     // writes no probabilities for it: the table holds whatever an earlier
     // measure left there, so there is no AOQ to form from it.
@@ -39,6 +39,7 @@ double AOQWithOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, 
     // not found among the N - x items left; rejected lots leave with none
     double A = 0.0;
     for (std::int64_t x = 0; x <= c; ++x) {
+        PollCancel(ws.control, x + 1);
         const std::int64_t left = static_cast<std::int64_t>(N) - x;
         if (left == 0) throw RunError(kDivisionByZero);
         A = static_cast<double>(static_cast<LD>(A) +
@@ -163,7 +164,7 @@ double SingleOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, d
     if (!ValidSingle(N, n, p)) return -1.0;
     if (c >= n || c >= D) return 1.0;
     double sum = 0.0;
-    HypergeometricDistribution(N, D, n, 0, c, ws.primary, sum, ws.Sink());
+    HypergeometricDistribution(N, D, n, 0, c, ws.primary, sum, ws.Sink(), ws.control);
     return sum;
 }
 
@@ -173,12 +174,13 @@ double SingleCurtailedEffort(Workspace& ws, std::int32_t N, std::int32_t n, std:
     // t is the probability that the first c + 1 items are all nonconforming;
     // for a large acceptance number it lies far below the double range while
     // later terms are large, so t and S carry their own exponents
-    const detail::ScaledPoint first = detail::HypergeometricProbabilityScaled(N, D, c + 1, c + 1);
+    const detail::ScaledPoint first = detail::HypergeometricProbabilityScaled(N, D, c + 1, c + 1, ws.control);
     Scaled t = first.kind == detail::ScaledPoint::kValue ? first.value : Scaled::Of(first.ToDouble());
     Scaled S = t;
     if (static_cast<std::int64_t>(c) + 1 < n && c < D) {
         const std::int64_t NN = N, DD = D, cc = c;
         for (std::int64_t j = cc + 2; j <= n; ++j) {
+            PollCancel(ws.control, j);
             // after this step t = j·q(j)/(c + 1), q(j) the probability that the
             // (c + 1)-th nonconforming item is the j-th inspected
             const std::int64_t divisor = (j - cc - 1) * (NN - j + 1);
