@@ -35,12 +35,12 @@ TEST(PlanNotationTest, AcceptanceAndRejectionNumbers) {
     const Case cases[] = {
         {Single(2500, 125, 3), "n = 125, Ac = 3, Re = 4"},
         {Single(100, 13, 0), "n = 13, Ac = 0, Re = 1"},
-        {Double(4000, 99, 99, 0, 3, 4), "n1 = 99, n2 = 99, Ac1 = 0, Re1 = 4, Ac2 = 4, Re2 = 5"},
-        {Double(1000, 50, 100, 1, 3, 5), "n1 = 50, n2 = 100, Ac1 = 1, Re1 = 4, Ac2 = 5, Re2 = 6"},
+        {Double(4000, 99, 99, 0, 3, 4), "n1 = 99, Ac1 = 0, Re1 = 4; n2 = 99, Ac2 = 4, Re2 = 5"},
+        {Double(1000, 50, 100, 1, 3, 5), "n1 = 50, Ac1 = 1, Re1 = 4; n2 = 100, Ac2 = 5, Re2 = 6"},
         // the largest count does not wrap into a negative rejection number
         {Single(2147483646, 2147483645, 2147483647), "n = 2147483645, Ac = 2147483647, Re = 2147483648"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PlanNotation(c.plan), c.text);
+    for (const Case& c : cases) EXPECT_EQ(UsualNotationText(c.plan), c.text);
 }
 
 // The design points of the searches' first run.

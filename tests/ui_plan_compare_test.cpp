@@ -94,6 +94,29 @@ protected:
 const PlanSnapshot kCustomersPlan = PlanSnapshot::Single(2500, 125, 3).WithDesignPoints(0.005, 0.03, 0.05, 0.1);
 const PlanSnapshot kDoublePlan = PlanSnapshot::Double(2500, 200, 200, 1, 4, 5).WithDesignPoints(0.005, 0.03, 0.05, 0.1);
 
+// One CSV at the semicolons outside quotes, quotes removed.
+QStringList CsvFields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (quoted && ch == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+            field += ch;
+            ++i;
+        } else if (ch == u'"') {
+            quoted = !quoted;
+        } else if (ch == u';' && !quoted) {
+            fields << field;
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
 TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     CustomersSinglePlan();
     DoublePlan();
@@ -108,7 +131,7 @@ TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     const QString first = plans->data(plans->index(0), Qt::DisplayRole).toString();
     const QString second = plans->data(plans->index(1), Qt::DisplayRole).toString();
     EXPECT_EQ(first, QStringLiteral("Doppelplan N = 2500: n1 = 200, n2 = 200, c1 = 1, c2 = 4, c3 = 5 "
-                                    "(n1 = 200, n2 = 200, Ac1 = 1, Re1 = 5, Ac2 = 5, Re2 = 6)"));
+                                    "(n1 = 200, Ac1 = 1, Re1 = 5; n2 = 200, Ac2 = 5, Re2 = 6)"));
     EXPECT_EQ(second, QStringLiteral("Einfachplan N = 2500: n = 125, c = 3 (n = 125, Ac = 3, Re = 4)"));
     for (int row : {0, 1}) EXPECT_EQ(plans->data(plans->index(row), Qt::CheckStateRole).toInt(), Qt::Checked);
     const std::vector<ChartData> drawn = chart->DrawnData();
@@ -186,7 +209,7 @@ TEST_F(PlanCompareTest, TheTableShowsTheVerdictsAndTheMeasuresValues) {
     ws.SizeFor(2500);
     const PlanAssessment d = AssessPlan(ws, kDoublePlan);
     EXPECT_EQ(table->item(0, verdict)->text(), QString::fromStdString(VerdictText(kDoublePlan, d, ".")));
-    EXPECT_EQ(table->item(0, column("Notation"))->text(), QString::fromStdString(PlanNotation(kDoublePlan)));
+    EXPECT_EQ(table->item(0, column("Notation"))->text(), QString::fromStdString(UsualNotationText(kDoublePlan)));
     EXPECT_EQ(table->item(0, column("L(pbeta)"))->text(), QString::fromStdString(FormatReal(4, d.at_pbeta.oc, ".")));
     EXPECT_EQ(table->item(0, column("Prüfaufwand mit Abbruch bei palpha"))->text(),
               QString::fromStdString(OneDecimalText(d.at_palpha.curtailed, ".")));
@@ -214,12 +237,12 @@ TEST_F(PlanCompareTest, CsvRowsMatchTheTable) {
     QTableWidget* table = chart->Table();
     ASSERT_EQ(lines.size(), table->rowCount() + 2);  // header, rows, nothing after the last line end
     EXPECT_TRUE(lines.back().isEmpty());
-    const QStringList header = lines[0].split(QLatin1Char(';'));
+    const QStringList header = CsvFields(lines[0]);
     ASSERT_EQ(header.size(), table->columnCount() + 4);
     EXPECT_EQ(header.mid(2, 4), (QStringList{"palpha", "pbeta", "alpha", "beta"}));
     for (int r = 0; r < table->rowCount(); ++r) {
         SCOPED_TRACE(r);
-        QStringList fields = lines[r + 1].split(QLatin1Char(';'));
+        QStringList fields = CsvFields(lines[r + 1]);
         ASSERT_EQ(fields.size(), table->columnCount() + 4);
         EXPECT_EQ(fields.mid(2, 4), (QStringList{"0.005", "0.03", "0.05", "0.10"}));
         fields.erase(fields.begin() + 2, fields.begin() + 6);
@@ -310,7 +333,7 @@ TEST_F(PlanCompareTest, HoverSnapsToTheNearestPointOfTheNearestCurve) {
     const std::size_t i = single.Size() / 4;
     QLineSeries* curve = nullptr;
     for (QLineSeries* s : Curves(view, QStringLiteral("L(p)")))
-        if (s->name().endsWith(QString::fromStdString(PlanNotation(single.plan)))) curve = s;
+        if (s->name().endsWith(QString::fromStdString(UsualNotationText(single.plan)))) curve = s;
     ASSERT_NE(curve, nullptr);
     const QPointF at = view->mapFromScene(
         view->chart()->mapToScene(view->chart()->mapToPosition(QPointF(single.p[i], single.oc[i]), curve)));

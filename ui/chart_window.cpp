@@ -672,7 +672,7 @@ QLineSeries* AddCurve(QChart* chart, const ChartData& d, int curve, int plan_ind
                       bool several, Qt::PenStyle style = Qt::SolidLine) {
     auto* series = new QLineSeries;
     QString name = Q(CurveName(curve));
-    if (several) name += QStringLiteral(" – ") + Q(PlanNotation(d.plan));
+    if (several) name += QStringLiteral(" – ") + Q(UsualNotationText(d.plan));
     series->setName(name);
     series->replace(CurvePoints(d.p, CurveValues(d, curve)));
     QPen pen(colour);
@@ -731,7 +731,7 @@ void ChartWindow::FillAoqChart(QChart* chart) const {
         // the AOQL as a dashed horizontal line in the plan's colour
         auto* line = new QLineSeries;
         QString name = QStringLiteral("AOQL = ") + Q(FormatReal(4, d.aoql, decimal_separator_));
-        if (several) name += QStringLiteral(" – ") + Q(PlanNotation(d.plan));
+        if (several) name += QStringLiteral(" – ") + Q(UsualNotationText(d.plan));
         line->setName(name);
         line->append(0.0, d.aoql);
         line->append(p_end_, d.aoql);
@@ -879,7 +879,7 @@ std::vector<std::vector<QString>> ChartWindow::TableRows() const {
         const PlanAssessment& a = d.assessment;
         std::vector<QString> row;
         row.push_back(Q(ChartTitle(d.plan)));
-        row.push_back(Q(PlanNotation(d.plan)));
+        row.push_back(Q(UsualNotationText(d.plan)));
         if (a.has_design_points) {
             row.push_back(Real(4, a.at_palpha.oc, decimal_separator_));
             row.push_back(Real(4, a.at_pbeta.oc, decimal_separator_));

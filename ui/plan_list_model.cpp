@@ -13,7 +13,7 @@ constexpr const char* kNoDesignPoints = "ohne Entwurfspunkte";
 }  // namespace
 
 QString PlanLabel(const PlanSnapshot& plan) {
-    return QString::fromStdString(ChartTitle(plan) + " (" + PlanNotation(plan) + ")");
+    return QString::fromStdString(ChartTitle(plan) + " (" + UsualNotationText(plan) + ")");
 }
 
 QString DesignPointsLabel(const PlanSnapshot& plan, const std::string& sep) {
