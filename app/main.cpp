@@ -1,11 +1,57 @@
 // Stichprobenplaner: one main window, run until the user closes it.
+// "--help" and "--version" answer on the terminal without opening a window,
+// so they need no display.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <memory>
 
+#include "ui/desktop_start.h"
 #include "ui/mainwindow.h"
 
+namespace {
+
+void SetIdentity() {
+    QCoreApplication::setApplicationName(QStringLiteral("Stichprobenplaner"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(STP_VERSION));
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Annahmestichprobenpläne für die Attributprüfung entwerfen und bewerten."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption launcher(
+        QStringLiteral("launcher"),
+        QStringLiteral("Im Dokumente-Ordner arbeiten (sonst im persönlichen Ordner), wie beim Start aus dem "
+                       "Anwendungsmenü."));
+    parser.addOption(launcher);
+
+    // A first look without Qt's window options removed: an answer on the
+    // terminal needs no window system.
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    parser.parse(args);
+    if (parser.isSet(help) || parser.isSet(version)) {
+        QCoreApplication app(argc, argv);
+        SetIdentity();
+        stp::ui::InstallQtTranslations(QLocale::system());
+        parser.process(app);  // prints and exits
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Stichprobenplaner"));
+    SetIdentity();
+    QGuiApplication::setDesktopFileName(QStringLiteral(STP_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/stichprobenplaner.svg")));
+    stp::ui::InstallQtTranslations(QLocale::system());
+    parser.process(app);  // unknown options end here with a message
+
+    if (parser.isSet(launcher)) stp::ui::EnterWorkFolder(stp::ui::LauncherWorkFolders());
+
     stp::ui::MainWindow window;
     window.show();
     return QApplication::exec();

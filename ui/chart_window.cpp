@@ -51,6 +51,7 @@
 #include "design/plan_notation.h"
 #include "stats/run_error.h"
 #include "ui/plan_list_model.h"
+#include "ui/progress_steps.h"
 
 namespace stp::ui {
 
@@ -116,8 +117,7 @@ constexpr int kTableColumnCount = static_cast<int>(std::size(kTableColumns));
 // The design points that the CSV adds after the notation.
 const char* const kCsvDesignColumns[] = {"palpha", "pbeta", "alpha", "beta"};
 
-// Progress in steps of 1/1000, polled this often.
-constexpr int kProgressSteps = 1000;
+// Progress is polled this often.
 constexpr int kProgressPollMs = 100;
 // The pointer snaps to points no further away than this (pixels).
 constexpr double kSnapPixels = 40.0;
@@ -345,7 +345,7 @@ ChartWindow::ChartWindow(std::string decimal_separator, PlanListModel* plans, QW
         if (control_) progress_bar_->setValue(static_cast<int>(control_->Progress() * kProgressSteps));
     });
     stale_ = !plans_->List().Entries().empty();
-    resize(1180, 780);
+    resize(kChartWindowSize);
 }
 
 ChartWindow::~ChartWindow() { CancelComputation(); }

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMetaType>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -40,6 +41,12 @@ Q_DECLARE_METATYPE(stp::PlanSnapshot)
 namespace stp::ui {
 
 class PlanListModel;
+
+// The size the chart window opens at (room for the plan list, the charts and
+// the table), and the least it narrows to in order to stand beside the main
+// window.
+inline constexpr QSize kChartWindowSize(1100, 720);
+inline constexpr QSize kChartWindowMinimum(480, 360);
 
 // The charts of the window, in tab order.
 enum class ChartKind { OC, AOQ, Effort, ATI };
