@@ -375,6 +375,82 @@ TEST_F(PlanCompareTest, WheelZoomsAndResetReturnsToTheRange) {
     EXPECT_DOUBLE_EQ(x->max(), hi);
 }
 
+// The memo and "erg.txt" after each of three runs (an optimal single plan
+// with the full print level, "Einzelwerte" of a double plan, "Funktionen"
+// of a single plan).
+struct RunRecord {
+    QByteArray file;
+    QStringList memo;
+};
+
+class RunsWithAndWithoutChartsTest : public PlanCompareTest {
+protected:
+    std::vector<RunRecord> ThreeRuns() {
+        std::vector<RunRecord> records;
+        Action("vollD")->trigger();
+        {
+            ModalDriver driver;
+            driver.Confirm(QStringLiteral("Eingabe palpha="))
+                .Confirm(QStringLiteral("Eingabe pbeta="))
+                .Confirm(QStringLiteral("Eingabe alpha="))
+                .Confirm(QStringLiteral("Eingabe beta="))
+                .Confirm(QStringLiteral("Eingabe N="));
+            RunFromMenu("MenuItem1");
+            driver.ExpectDone();
+        }
+        records.push_back({ResultFileBytes(), MemoLines()});
+        Action("doppplan")->trigger();
+        {
+            ModalDriver driver;
+            driver.Confirm(QStringLiteral("Eingabe palpha="))
+                .Confirm(QStringLiteral("Eingabe pbeta="))
+                .Confirm(QStringLiteral("Eingabe N="))
+                .Type(QStringLiteral("Eingabe n1="), QStringLiteral("99"))
+                .Type(QStringLiteral("Eingabe n2="), QStringLiteral("99"))
+                .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
+                .Type(QStringLiteral("Eingabe c2="), QStringLiteral("3"))
+                .Type(QStringLiteral("Eingabe c3="), QStringLiteral("4"));
+            RunFromMenu("MenuItem2");
+            driver.ExpectDone();
+        }
+        records.push_back({ResultFileBytes(), MemoLines()});
+        Action("einfplan")->trigger();
+        {
+            ModalDriver driver;
+            driver.Confirm(QStringLiteral("Eingabe N="))
+                .Type(QStringLiteral("Eingabe Endwert p="), QStringLiteral("0.3"))
+                .Type(QStringLiteral("Eingabe nstuetz="), QStringLiteral("30"))
+                .Type(QStringLiteral("Eingabe n="), QStringLiteral("80"))
+                .Type(QStringLiteral("Eingabe c="), QStringLiteral("2"));
+            RunFromMenu("MenuItem3");
+            driver.ExpectDone();
+        }
+        records.push_back({ResultFileBytes(), MemoLines()});
+        return records;
+    }
+};
+
+TEST_F(RunsWithAndWithoutChartsTest, MemoAndFileOfEveryRunAreTheSameWithTheChartWindowOpen) {
+    OpenWindow(stp::testing::FixedClockRegional());
+    const std::vector<RunRecord> without = ThreeRuns();
+    ASSERT_FALSE(without[0].file.isEmpty());
+    ASSERT_EQ(window_->Plans()->rowCount(), 3);
+
+    QFile::remove(ResultPath());
+    OpenWindow(stp::testing::FixedClockRegional());
+    // the chart window open, drawing, before the first run and through all three
+    window_->Plans()->AddPlan(kCustomersPlan);
+    Action("kennlinien")->trigger();
+    ASSERT_NE(window_->Charts(), nullptr);
+    const std::vector<RunRecord> with = ThreeRuns();
+    ASSERT_TRUE(WaitDrawn(window_->Charts(), 4));
+    for (std::size_t i = 0; i < without.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(with[i].file == without[i].file) << "erg.txt differs with the chart window open";
+        EXPECT_EQ(with[i].memo, without[i].memo);
+    }
+}
+
 TEST(PlanCompareAxisTest, AxesUseTheRegionalSeparator) {
     ChartWindow comma(",");
     ChartWindow point(".");
