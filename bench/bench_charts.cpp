@@ -16,10 +16,10 @@ namespace {
 
 // Two single and two double plans for (0.01; 0.95) and (0.04; 0.10).
 std::vector<PlanSnapshot> FourPlans(std::int32_t N) {
-    return {PlanSnapshot::Single(N, 200, 4).WithDesignPoints(0.01, 0.04, 0.05, 0.1),
-            PlanSnapshot::Single(N, 315, 7).WithDesignPoints(0.01, 0.04, 0.05, 0.1),
-            PlanSnapshot::Double(N, 100, 100, 0, 3, 4).WithDesignPoints(0.01, 0.04, 0.05, 0.1),
-            PlanSnapshot::Double(N, 125, 250, 1, 4, 6).WithDesignPoints(0.01, 0.04, 0.05, 0.1)};
+    return {PlanSnapshot::Single(N, {200, 4}).WithDesignPoints(0.01, 0.04, 0.05, 0.1),
+            PlanSnapshot::Single(N, {315, 7}).WithDesignPoints(0.01, 0.04, 0.05, 0.1),
+            PlanSnapshot::Double(N, {100, 100, 0, 3, 4}).WithDesignPoints(0.01, 0.04, 0.05, 0.1),
+            PlanSnapshot::Double(N, {125, 250, 1, 4, 6}).WithDesignPoints(0.01, 0.04, 0.05, 0.1)};
 }
 
 void BM_DrawFourPlans(benchmark::State& s) {

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "design/number_texts.h"
+#include "design/run_error.h"
 #include "stats/ati.h"
+#include "stats/kernel.h"
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
 
@@ -22,11 +24,6 @@ constexpr const char* kCsvAOQ = "AOQ(p)";
 constexpr const char* kCsvCurtailed = "Prüfaufwand mit Abbruch";
 constexpr const char* kCsvUncurtailed = "Prüfaufwand ohne Abbruch";
 
-// p = D / N, the quotient in extended precision stored as a double, so that
-// the measures derive this very D again.
-double QualityOf(std::int64_t D, std::int32_t N) { return static_cast<double>(static_cast<LD>(D) / N); }
-
-bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
 // The shortest text that reads back to the same double, locale-independent.
 void AppendNumber(std::string& out, double value) {
@@ -35,22 +32,29 @@ void AppendNumber(std::string& out, double value) {
     out.append(buf, res.ptr);
 }
 
-// The curves at one lot quality.
+// The curves at one lot quality. Every value is formed before any is
+// stored, so a cancel inside a measure leaves all curves the same length.
 void AppendPoint(Workspace& ws, const PlanSnapshot& plan, double p, ChartData& data) {
     const std::int32_t N = plan.N;
-    if (plan.kind == 2) {
-        data.oc.push_back(DoubleOC(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
-        data.aoq.push_back(DoubleAOQ(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
-        double uncurtailed = 0.0, curtailed = 0.0;
-        DoubleEffort(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3, uncurtailed, curtailed);
-        data.uncurtailed.push_back(uncurtailed);
-        data.curtailed.push_back(curtailed);
-        data.ati.push_back(DoubleATI(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
+    if (plan.IsDouble()) {
+        const double oc = DoubleOC(ws, N, plan.AsDouble(), p);
+        const double aoq = DoubleAOQ(ws, N, plan.AsDouble(), p);
+        const DoubleEfforts efforts = DoubleEffort(ws, N, plan.AsDouble(), p);
+        const double ati = DoubleATI(ws, N, plan.AsDouble(), p);
+        data.oc.push_back(oc);
+        data.aoq.push_back(aoq);
+        data.uncurtailed.push_back(efforts.uncurtailed);
+        data.curtailed.push_back(efforts.curtailed);
+        data.ati.push_back(ati);
     } else {
-        data.oc.push_back(SingleOC(ws, N, plan.n, plan.c, p));
-        data.aoq.push_back(SingleAOQ(ws, N, plan.n, plan.c, p));
-        data.curtailed.push_back(SingleCurtailedEffort(ws, N, plan.n, plan.c, p));
-        data.ati.push_back(SingleATI(ws, N, plan.n, plan.c, p));
+        const double oc = SingleOC(ws, N, plan.AsSingle(), p);
+        const double aoq = SingleAOQ(ws, N, plan.AsSingle(), p);
+        const double curtailed = SingleCurtailedEffort(ws, N, plan.AsSingle(), p);
+        const double ati = SingleATI(ws, N, plan.AsSingle(), p);
+        data.oc.push_back(oc);
+        data.aoq.push_back(aoq);
+        data.curtailed.push_back(curtailed);
+        data.ati.push_back(ati);
     }
 }
 
@@ -61,14 +65,14 @@ void ReserveCurves(ChartData& data) {
 }
 
 // The AOQL of the plan; false for a single plan with c ≥ n.
-bool PlanAOQL(Workspace& ws, const PlanSnapshot& plan, double& aoql) {
-    if (plan.kind == 2) {
-        aoql = DoubleAOQL(ws, plan.N, plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
+bool PlanAOQL(Workspace& ws, const PlanSnapshot& plan, AoqlResult& aoql) {
+    if (plan.IsDouble()) {
+        aoql = DoubleAOQLWalk(ws, plan.N, plan.AsDouble());
         return true;
     }
     if (plan.c >= 0 && plan.c < plan.n) {
         // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
-        aoql = SingleAOQL(ws, plan.N, plan.n, plan.c);
+        aoql = SingleAOQLWalk(ws, plan.N, plan.AsSingle());
         return true;
     }
     return false;
@@ -86,6 +90,7 @@ std::int64_t OwnLastDefects(const PlanSnapshot& plan, std::int32_t floor_defects
 void CopyFigures(const PlanFigures& figures, ChartData& data) {
     data.floor_defects = figures.floor_defects;
     data.aoql = figures.aoql;
+    data.aoql_p = figures.aoql_p;
     data.has_aoql = figures.has_aoql;
     data.assessment = figures.assessment;
 }
@@ -93,15 +98,15 @@ void CopyFigures(const PlanFigures& figures, ChartData& data) {
 }  // namespace
 
 double PlanOC(Workspace& ws, const PlanSnapshot& plan, double p) {
-    if (plan.kind == 2) return DoubleOC(ws, plan.N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3);
-    return SingleOC(ws, plan.N, plan.n, plan.c, p);
+    if (plan.IsDouble()) return DoubleOC(ws, plan.N, plan.AsDouble(), p);
+    return SingleOC(ws, plan.N, plan.AsSingle(), p);
 }
 
 std::int32_t OcFloorDefects(Workspace& ws, const PlanSnapshot& plan) {
     const std::int32_t N = plan.N;
     auto below = [&](std::int64_t D) {
         ws.Checkpoint();
-        return PlanOC(ws, plan, QualityOf(D, N)) < kChartOcFloor;
+        return PlanOC(ws, plan, LotQuality(N, D)) < kChartOcFloor;
     };
     // An invalid plan (-1.0 at p = 0) or one that never rejects: the whole range.
     if (below(0) || !below(N)) return N;
@@ -120,8 +125,8 @@ std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects) {
         // Whole steps in D: the measures change only where D does.
         const std::int64_t step = last / kChartMinPoints;
         grid.reserve(static_cast<std::size_t>(last / step + 2));
-        for (std::int64_t D = 0; D < last; D += step) grid.push_back(QualityOf(D, N));
-        grid.push_back(QualityOf(last, N));
+        for (std::int64_t D = 0; D < last; D += step) grid.push_back(LotQuality(N, D));
+        grid.push_back(LotQuality(N, last));
     } else {
         // Fewer items than points: each 1/N divided into equal parts, so the
         // steps of the curves between neighbouring D show as steps.
@@ -134,61 +139,86 @@ std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects) {
     return grid;
 }
 
-std::int64_t LastDefectsFor(std::int32_t N, double p_end) {
-    if (N < 1) return 1;
-    if (!(p_end > 0.0)) return 1;
-    if (p_end >= 1.0) return N;
-    std::int64_t D = static_cast<std::int64_t>(std::ceil(static_cast<LD>(p_end) * N));
-    // the product may round up past the quality of D - 1
-    if (D > 1 && QualityOf(D - 1, N) >= p_end) --D;
-    return std::clamp<std::int64_t>(D, 1, N);
+namespace {
+
+// The curves at every lot quality of data.p; stops at a cancel request.
+void ComputeCurves(Workspace& ws, ChartData& data) {
+    ReserveCurves(data);
+    const std::size_t count = data.p.size();
+    const double steps = static_cast<double>(count) + 1.0;  // the points and the AOQL
+    for (std::size_t i = 0; i < count; ++i) {
+        ws.Checkpoint();
+        AppendPoint(ws, data.plan, data.p[i], data);
+        ws.Report(static_cast<double>(i + 1) / steps);
+    }
 }
 
-ChartData ComputeChartData(const PlanSnapshot& plan, const std::atomic<bool>* cancel,
-                           const std::function<void(double)>& progress) {
+// The AOQL, reported as the last step of the progress.
+void ComputeAoql(Workspace& ws, ChartData& data) {
+    const PlanSnapshot& plan = data.plan;
+    if (ws.control) {
+        const double points = static_cast<double>(data.p.size());
+        ws.control->SetSpan(points / (points + 1.0), 1.0);
+    }
+    AoqlResult aoql;
+    if (!PlanAOQL(ws, plan, aoql)) return;
+    data.aoql = aoql.value;
+    data.aoql_p = aoql.p;
+    data.has_aoql = true;
+}
+
+void ComputeAll(Workspace& ws, ChartData& data) {
+    const PlanSnapshot& plan = data.plan;
+    data.floor_defects = OcFloorDefects(ws, plan);
+    data.p = ChartGrid(plan.N, OwnLastDefects(plan, data.floor_defects));
+    ComputeCurves(ws, data);
+    ComputeAoql(ws, data);
+    data.assessment = AssessPlan(ws, plan);
+    data.complete = true;
+}
+
+}  // namespace
+
+ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control) {
     ChartData data;
     data.plan = plan;
     if (!plan.valid || plan.N <= 0) {
         data.complete = true;
         return data;
     }
-    const std::int32_t N = plan.N;
     Workspace ws;  // never the run's: this may run beside a calculation
-    ws.SizeFor(N);
-
-    data.floor_defects = OcFloorDefects(ws, plan);
-    data.p = ChartGrid(N, OwnLastDefects(plan, data.floor_defects));
-    ReserveCurves(data);
-
-    const std::size_t count = data.p.size();
-    const double steps = static_cast<double>(count) + 1.0;  // the points and the AOQL
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Cancelled(cancel)) {
-            data.p.resize(i);
-            return data;
-        }
-        AppendPoint(ws, plan, data.p[i], data);
-        if (progress) progress(static_cast<double>(i + 1) / steps);
+    ws.SizeFor(plan.N);
+    ws.control = control;
+    // the kernel's long passes stop at a cancel request too
+    ActiveControlScope control_scope(control);
+    if (control) control->SetSpan(0.0, 1.0);
+    try {
+        TranslatingStatsErrors([&] { ComputeAll(ws, data); });
+    } catch (const RunCancelled&) {
+        // the points done so far stay; p keeps only the ones with values
+        data.p.resize(data.oc.size());
+        return data;
     }
-
-    if (Cancelled(cancel)) return data;
-    data.has_aoql = PlanAOQL(ws, plan, data.aoql);
-    data.assessment = AssessPlan(ws, plan);
-    data.complete = true;
-    if (progress) progress(1.0);
+    if (control) control->Report(1.0);
     return data;
 }
 
 PlanFigures ComputePlanFigures(const PlanSnapshot& plan, RunControl* control) {
     PlanFigures f;
     if (!plan.valid || plan.N <= 0) return f;
-    Workspace ws;
+    Workspace ws;  // never the run's: this may run beside a calculation
     ws.control = control;
+    ActiveControlScope control_scope(control);
     ws.SizeFor(plan.N);
-    f.floor_defects = OcFloorDefects(ws, plan);
-    f.end_quality = QualityOf(OwnLastDefects(plan, f.floor_defects), plan.N);
-    f.has_aoql = PlanAOQL(ws, plan, f.aoql);
-    f.assessment = AssessPlan(ws, plan);
+    TranslatingStatsErrors([&] {
+        f.floor_defects = OcFloorDefects(ws, plan);
+        f.end_quality = LotQuality(plan.N, OwnLastDefects(plan, f.floor_defects));
+        AoqlResult aoql;
+        f.has_aoql = PlanAOQL(ws, plan, aoql);
+        f.aoql = aoql.value;
+        f.aoql_p = aoql.p;
+        f.assessment = AssessPlan(ws, plan);
+    });
     return f;
 }
 
@@ -203,18 +233,31 @@ ChartData ComputeChartCurves(const PlanSnapshot& plan, const PlanFigures& figure
     }
     Workspace ws;
     ws.control = control;
+    ActiveControlScope control_scope(control);
     ws.SizeFor(plan.N);
     const std::int64_t own = OwnLastDefects(plan, figures.floor_defects);
     data.p = ChartGrid(plan.N, std::max(own, LastDefectsFor(plan.N, p_end)));
     ReserveCurves(data);
     const std::size_t count = data.p.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        ws.Checkpoint();
-        AppendPoint(ws, plan, data.p[i], data);
-        ws.Report(static_cast<double>(i + 1) / static_cast<double>(count));
-    }
+    TranslatingStatsErrors([&] {
+        for (std::size_t i = 0; i < count; ++i) {
+            ws.Checkpoint();
+            AppendPoint(ws, plan, data.p[i], data);
+            ws.Report(static_cast<double>(i + 1) / static_cast<double>(count));
+        }
+    });
     data.complete = true;
     return data;
+}
+
+std::int64_t LastDefectsFor(std::int32_t N, double p_end) {
+    if (N < 1) return 1;
+    if (!(p_end > 0.0)) return 1;
+    if (p_end >= 1.0) return N;
+    std::int64_t D = static_cast<std::int64_t>(std::ceil(static_cast<LD>(p_end) * N));
+    // the product may round up past the quality of D - 1
+    if (D > 1 && LotQuality(N, D - 1) >= p_end) --D;
+    return std::clamp<std::int64_t>(D, 1, N);
 }
 
 double SharedEndQuality(const std::vector<PlanFigures>& figures) {
@@ -224,7 +267,7 @@ double SharedEndQuality(const std::vector<PlanFigures>& figures) {
 }
 
 std::string ChartTitle(const PlanSnapshot& plan) {
-    if (plan.kind == 2)
+    if (plan.IsDouble())
         return "Doppelplan N = " + PlainInteger(plan.N) + ": n1 = " + PlainInteger(plan.n1) +
                ", n2 = " + PlainInteger(plan.n2) + ", c1 = " + PlainInteger(plan.c1) + ", c2 = " +
                PlainInteger(plan.c2) + ", c3 = " + PlainInteger(plan.c3);

@@ -20,16 +20,18 @@ constexpr const char* kNoDesignPoints = "keine Entwurfspunkte";
 
 PointValues ValuesAt(Workspace& ws, const PlanSnapshot& plan, double p) {
     PointValues v;
-    if (plan.kind == 2) {
-        v.oc = DoubleOC(ws, plan.N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3);
-        DoubleEffort(ws, plan.N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3, v.uncurtailed, v.curtailed);
-        v.ati = DoubleATI(ws, plan.N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3);
+    if (plan.IsDouble()) {
+        v.oc = DoubleOC(ws, plan.N, plan.AsDouble(), p);
+        const DoubleEfforts efforts = DoubleEffort(ws, plan.N, plan.AsDouble(), p);
+        v.uncurtailed = efforts.uncurtailed;
+        v.curtailed = efforts.curtailed;
+        v.ati = DoubleATI(ws, plan.N, plan.AsDouble(), p);
     } else {
-        v.oc = SingleOC(ws, plan.N, plan.n, plan.c, p);
+        v.oc = SingleOC(ws, plan.N, plan.AsSingle(), p);
         // one sample, inspected in full unless curtailed
         v.uncurtailed = v.oc < 0.0 ? -1.0 : static_cast<double>(plan.n);
-        v.curtailed = SingleCurtailedEffort(ws, plan.N, plan.n, plan.c, p);
-        v.ati = SingleATI(ws, plan.N, plan.n, plan.c, p);
+        v.curtailed = SingleCurtailedEffort(ws, plan.N, plan.AsSingle(), p);
+        v.ati = SingleATI(ws, plan.N, plan.AsSingle(), p);
     }
     return v;
 }

@@ -7,7 +7,7 @@ namespace stp {
 
 bool SamePlan(const PlanSnapshot& a, const PlanSnapshot& b) {
     if (a.valid != b.valid || a.kind != b.kind || a.N != b.N || a.endwert != b.endwert) return false;
-    if (a.kind == 2) {
+    if (a.IsDouble()) {
         if (a.n1 != b.n1 || a.n2 != b.n2 || a.c1 != b.c1 || a.c2 != b.c2 || a.c3 != b.c3) return false;
     } else if (a.n != b.n || a.c != b.c) {
         return false;

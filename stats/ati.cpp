@@ -12,16 +12,15 @@ namespace {
 using LD = long double;
 }  // namespace
 
-double SingleATI(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, double p) {
-    const double L = SingleOC(ws, N, n, c, p);
+double SingleATI(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p) {
+    const double L = SingleOC(ws, N, plan, p);
     if (L < 0.0) return -1.0;
     // an accepted lot costs its sample, a rejected one the whole lot
-    return static_cast<double>(static_cast<LD>(n) * L + static_cast<LD>(N) * (1.0L - L));
+    return static_cast<double>(static_cast<LD>(plan.n) * L + static_cast<LD>(N) * (1.0L - L));
 }
 
-double DoubleATI(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, double p, std::int32_t c1,
-                 std::int32_t c2, std::int32_t c3) {
-    const double L = DoubleOC(ws, N, n1, n2, p, c1, c2, c3);
+double DoubleATI(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {
+    const double L = DoubleOC(ws, N, plan, p);
     if (L < 0.0) return -1.0;
     // The share accepted on the first sample is the kernel's sum over the
     // counts 0 … c1 that DoubleOC starts from, so L - first is what the
@@ -30,10 +29,10 @@ double DoubleATI(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2
     // DoubleOC has reported whatever the kernel had to say about these counts.
     SilentSink already_reported;
     double first = 0.0;
-    HypergeometricDistribution(N, D, n1, 0, std::min(D, c1), ws.primary, first, already_reported, ws.control);
+    HypergeometricDistribution(N, D, plan.n1, 0, std::min(D, plan.c1), ws.primary, first, already_reported);
     const LD second = static_cast<LD>(L) - first;
-    return static_cast<double>(static_cast<LD>(n1) * first +
-                               (static_cast<LD>(n1) + static_cast<LD>(n2)) * second +
+    return static_cast<double>(static_cast<LD>(plan.n1) * first +
+                               (static_cast<LD>(plan.n1) + static_cast<LD>(plan.n2)) * second +
                                static_cast<LD>(N) * (1.0L - L));
 }
 

@@ -4,16 +4,16 @@
 // or p, as the OC does.
 #include <cstdint>
 
+#include "stats/plan.h"
 #include "stats/workspace.h"
 
 namespace stp {
 
 // n · L + N · (1 − L), L = SingleOC.
-double SingleATI(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, double p);
+double SingleATI(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p);
 
 // n1 for a lot accepted on the first sample, n1 + n2 for one accepted on the
 // second, N for a rejected lot; L = DoubleOC.
-double DoubleATI(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, double p, std::int32_t c1,
-                 std::int32_t c2, std::int32_t c3);
+double DoubleATI(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p);
 
 }  // namespace stp

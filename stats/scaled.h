@@ -16,7 +16,6 @@
 #include <cstdint>
 
 #include "stats/dist_table.h"
-#include "stats/run_control.h"
 #include "stats/workspace.h"
 
 namespace stp::detail {
@@ -109,15 +108,13 @@ struct ScaledPoint {
 };
 
 // HypergeometricProbability with its value carried as a scaled value.
-// `control` (may be null) can stop the pass over the sample.
-ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x,
-                                            const RunControl* control = nullptr);
+ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x);
 
 // HypergeometricDistribution delivering its sum as a scaled value (the table
 // entries are written as plain doubles, exactly as the public function
 // writes them). `valid` is false when the sum is the invalid value -1.
 void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,
                                       std::int32_t last, DistTable& table, Scaled& sum, bool& valid,
-                                      DiagnosticSink& sink, const RunControl* control = nullptr);
+                                      DiagnosticSink& sink);
 
 }  // namespace stp::detail

@@ -21,10 +21,10 @@
 namespace stp {
 namespace {
 
-PlanSnapshot Single(std::int32_t N, std::int32_t n, std::int32_t c) { return PlanSnapshot::Single(N, n, c); }
+PlanSnapshot Single(std::int32_t N, std::int32_t n, std::int32_t c) { return PlanSnapshot::Single(N, {n, c}); }
 PlanSnapshot Double(std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
                     std::int32_t c3) {
-    return PlanSnapshot::Double(N, n1, n2, c1, c2, c3);
+    return PlanSnapshot::Double(N, {n1, n2, c1, c2, c3});
 }
 
 TEST(PlanNotationTest, AcceptanceAndRejectionNumbers) {
@@ -94,8 +94,8 @@ TEST(VerdictTest, ThePointsDecideAtTheirBordersAsTheSearchesDo) {
     const PlanSnapshot plan = Single(4000, 196, 4);
     Workspace ws;
     ws.SizeFor(plan.N);
-    const double l_alpha = SingleOC(ws, 4000, 196, 4, 0.01);
-    const double l_beta = SingleOC(ws, 4000, 196, 4, 0.04);
+    const double l_alpha = SingleOC(ws, 4000, {196, 4}, 0.01);
+    const double l_beta = SingleOC(ws, 4000, {196, 4}, 0.04);
     const double alpha = static_cast<double>(1.0L - l_alpha);
     // 1 − alpha formed in extended precision may differ from L by the
     // rounding of alpha; the verdict follows the searches' comparison.
@@ -114,22 +114,21 @@ TEST(VerdictTest, ValuesAreTheMeasuresOwn) {
     Workspace ws;
     ws.SizeFor(4000);
     const PlanAssessment s = AssessPlan(ws, single);
-    EXPECT_EQ(s.at_palpha.oc, SingleOC(ws, 4000, 196, 4, 0.01));
-    EXPECT_EQ(s.at_pbeta.oc, SingleOC(ws, 4000, 196, 4, 0.04));
+    EXPECT_EQ(s.at_palpha.oc, SingleOC(ws, 4000, {196, 4}, 0.01));
+    EXPECT_EQ(s.at_pbeta.oc, SingleOC(ws, 4000, {196, 4}, 0.04));
     EXPECT_EQ(s.consumer_risk, s.at_pbeta.oc);
     EXPECT_EQ(s.producer_risk, static_cast<double>(1.0L - s.at_palpha.oc));
-    EXPECT_EQ(s.at_palpha.curtailed, SingleCurtailedEffort(ws, 4000, 196, 4, 0.01));
-    EXPECT_EQ(s.at_pbeta.curtailed, SingleCurtailedEffort(ws, 4000, 196, 4, 0.04));
+    EXPECT_EQ(s.at_palpha.curtailed, SingleCurtailedEffort(ws, 4000, {196, 4}, 0.01));
+    EXPECT_EQ(s.at_pbeta.curtailed, SingleCurtailedEffort(ws, 4000, {196, 4}, 0.04));
     EXPECT_EQ(s.at_palpha.uncurtailed, 196.0);
-    EXPECT_EQ(s.at_pbeta.ati, SingleATI(ws, 4000, 196, 4, 0.04));
+    EXPECT_EQ(s.at_pbeta.ati, SingleATI(ws, 4000, {196, 4}, 0.04));
 
     const PlanAssessment d = AssessPlan(ws, dbl);
-    double ue = 0.0, ce = 0.0;
-    DoubleEffort(ws, 4000, 99, 99, 0.04, 0, 3, 4, ue, ce);
-    EXPECT_EQ(d.at_pbeta.oc, DoubleOC(ws, 4000, 99, 99, 0.04, 0, 3, 4));
-    EXPECT_EQ(d.at_pbeta.uncurtailed, ue);
-    EXPECT_EQ(d.at_pbeta.curtailed, ce);
-    EXPECT_EQ(d.at_palpha.ati, DoubleATI(ws, 4000, 99, 99, 0.01, 0, 3, 4));
+    const DoubleEfforts efforts = DoubleEffort(ws, 4000, {99, 99, 0, 3, 4}, 0.04);
+    EXPECT_EQ(d.at_pbeta.oc, DoubleOC(ws, 4000, {99, 99, 0, 3, 4}, 0.04));
+    EXPECT_EQ(d.at_pbeta.uncurtailed, efforts.uncurtailed);
+    EXPECT_EQ(d.at_pbeta.curtailed, efforts.curtailed);
+    EXPECT_EQ(d.at_palpha.ati, DoubleATI(ws, 4000, {99, 99, 0, 3, 4}, 0.01));
 }
 
 TEST(VerdictTest, PlansWithoutPointsOrRefusedByTheMeasures) {
@@ -220,7 +219,18 @@ TEST(SharedRangeTest, EveryPlanIsDrawnUpToTheFurthestLowerEdge) {
         const ChartData own = ComputeChartData(plan);
         EXPECT_EQ(figures.floor_defects, own.floor_defects);
         EXPECT_EQ(figures.aoql, own.aoql);
+        EXPECT_EQ(figures.aoql_p, own.aoql_p);
         EXPECT_EQ(figures.end_quality, own.p.back());
+        {
+            // the AOQL and where it occurs are the walk's own
+            Workspace walk_ws;
+            walk_ws.SizeFor(plan.N);
+            const AoqlResult walk = plan.IsDouble() ? DoubleAOQLWalk(walk_ws, plan.N, plan.AsDouble())
+                                                    : SingleAOQLWalk(walk_ws, plan.N, plan.AsSingle());
+            EXPECT_EQ(figures.aoql, walk.value);
+            EXPECT_EQ(figures.aoql_p, walk.p);
+            EXPECT_GT(walk.p, 0.0);
+        }
         const ChartData shared = ComputeChartCurves(plan, figures, end, nullptr);
         ASSERT_TRUE(shared.complete);
         ASSERT_GE(shared.Size(), static_cast<std::size_t>(kChartMinPoints));
@@ -233,10 +243,10 @@ TEST(SharedRangeTest, EveryPlanIsDrawnUpToTheFurthestLowerEdge) {
         ws.SizeFor(plan.N);
         for (std::size_t i = 0; i < shared.Size(); i += 7) {
             ASSERT_EQ(shared.oc[i], PlanOC(ws, plan, shared.p[i]));
-            if (plan.kind == 2)
-                ASSERT_EQ(shared.ati[i], DoubleATI(ws, plan.N, plan.n1, plan.n2, shared.p[i], plan.c1, plan.c2, plan.c3));
+            if (plan.IsDouble())
+                ASSERT_EQ(shared.ati[i], DoubleATI(ws, plan.N, plan.AsDouble(), shared.p[i]));
             else
-                ASSERT_EQ(shared.ati[i], SingleATI(ws, plan.N, plan.n, plan.c, shared.p[i]));
+                ASSERT_EQ(shared.ati[i], SingleATI(ws, plan.N, plan.AsSingle(), shared.p[i]));
         }
     }
 }

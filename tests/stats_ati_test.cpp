@@ -9,6 +9,7 @@
 
 #include "stats/ati.h"
 #include "stats/double_plan.h"
+#include "stats/kernel.h"
 #include "stats/single_plan.h"
 
 namespace stp {
@@ -16,7 +17,6 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 using boost::multiprecision::cpp_rational;
-using LD = long double;
 
 cpp_int Choose(std::int64_t a, std::int64_t k) {
     if (k < 0 || k > a) return 0;
@@ -57,8 +57,6 @@ cpp_rational ExactDoubleATI(std::int64_t N, std::int64_t D, std::int64_t n1, std
 
 double ToDouble(const cpp_rational& r) { return static_cast<double>(r); }
 
-double Quality(std::int64_t D, std::int32_t N) { return static_cast<double>(static_cast<LD>(D) / N); }
-
 // Relative tolerance against the exact value: the measures round once per
 // step of the kernel's recurrence over the sample, far below this.
 constexpr double kRelTolerance = 1e-12;
@@ -74,7 +72,7 @@ TEST(SingleATITest, EqualsTheEnumerationOfTheSampleOutcomesAtEveryLotQuality) {
     for (const auto& k : cases) {
         ws.SizeFor(k.N);
         for (std::int32_t D = 0; D <= k.N; ++D) {
-            const double got = SingleATI(ws, k.N, k.n, k.c, Quality(D, k.N));
+            const double got = SingleATI(ws, k.N, {k.n, k.c}, LotQuality(k.N, D));
             const double want = ToDouble(ExactSingleATI(k.N, D, k.n, k.c));
             EXPECT_NEAR(got, want, kRelTolerance * want) << "N=" << k.N << " n=" << k.n << " c=" << k.c << " D=" << D;
         }
@@ -93,7 +91,7 @@ TEST(DoubleATITest, EqualsTheEnumerationOfTheSampleOutcomesAtEveryLotQuality) {
     for (const auto& k : cases) {
         ws.SizeFor(k.N);
         for (std::int32_t D = 0; D <= k.N; ++D) {
-            const double got = DoubleATI(ws, k.N, k.n1, k.n2, Quality(D, k.N), k.c1, k.c2, k.c3);
+            const double got = DoubleATI(ws, k.N, {k.n1, k.n2, k.c1, k.c2, k.c3}, LotQuality(k.N, D));
             const double want = ToDouble(ExactDoubleATI(k.N, D, k.n1, k.n2, k.c1, k.c2, k.c3));
             EXPECT_NEAR(got, want, kRelTolerance * want)
                 << "N=" << k.N << " n1=" << k.n1 << " n2=" << k.n2 << " c=" << k.c1 << "," << k.c2 << "," << k.c3
@@ -107,11 +105,11 @@ TEST(DoubleATITest, EqualsTheEnumerationOfTheSampleOutcomesAtEveryLotQuality) {
 TEST(ATITest, SureOutcomesGiveTheSampleOrTheLotExactly) {
     Workspace ws;
     ws.SizeFor(1000);
-    EXPECT_EQ(SingleATI(ws, 1000, 80, 2, 0.0), 80.0);
-    EXPECT_EQ(SingleATI(ws, 1000, 80, 2, 0.002), 80.0);  // D = 2 ≤ c
-    EXPECT_EQ(SingleATI(ws, 1000, 80, 2, 1.0), 1000.0);
-    EXPECT_EQ(DoubleATI(ws, 1000, 50, 100, 0.0, 0, 2, 3), 50.0);
-    EXPECT_EQ(DoubleATI(ws, 1000, 50, 100, 1.0, 0, 2, 3), 1000.0);
+    EXPECT_EQ(SingleATI(ws, 1000, {80, 2}, 0.0), 80.0);
+    EXPECT_EQ(SingleATI(ws, 1000, {80, 2}, 0.002), 80.0);  // D = 2 ≤ c
+    EXPECT_EQ(SingleATI(ws, 1000, {80, 2}, 1.0), 1000.0);
+    EXPECT_EQ(DoubleATI(ws, 1000, {50, 100, 0, 2, 3}, 0.0), 50.0);
+    EXPECT_EQ(DoubleATI(ws, 1000, {50, 100, 0, 2, 3}, 1.0), 1000.0);
 }
 
 // A plan or lot quality that the OC refuses gets the OC's marker, not a
@@ -119,11 +117,11 @@ TEST(ATITest, SureOutcomesGiveTheSampleOrTheLotExactly) {
 TEST(ATITest, InvalidPlansAndQualitiesGiveTheMarker) {
     Workspace ws;
     ws.SizeFor(100);
-    EXPECT_EQ(SingleATI(ws, 100, 100, 1, 0.1), -1.0);   // sample of the whole lot
-    EXPECT_EQ(SingleATI(ws, 100, 10, 1, 1.5), -1.0);    // p above 1
-    EXPECT_EQ(DoubleATI(ws, 100, 60, 60, 0.1, 0, 1, 2), -1.0);  // n1 + n2 > N
-    EXPECT_EQ(DoubleATI(ws, 100, 10, 20, -0.1, 0, 1, 2), -1.0);
-    EXPECT_EQ(DoubleATI(ws, 100, 10, 20, 0.1, 2, 1, 2), -1.0);  // c2 < c1
+    EXPECT_EQ(SingleATI(ws, 100, {100, 1}, 0.1), -1.0);   // sample of the whole lot
+    EXPECT_EQ(SingleATI(ws, 100, {10, 1}, 1.5), -1.0);    // p above 1
+    EXPECT_EQ(DoubleATI(ws, 100, {60, 60, 0, 1, 2}, 0.1), -1.0);  // n1 + n2 > N
+    EXPECT_EQ(DoubleATI(ws, 100, {10, 20, 0, 1, 2}, -0.1), -1.0);
+    EXPECT_EQ(DoubleATI(ws, 100, {10, 20, 2, 1, 2}, 0.1), -1.0);  // c2 < c1
 }
 
 // The ATI of a large lot lies between the sample and the lot and grows with p.
@@ -134,8 +132,8 @@ TEST(ATITest, RisesFromTheSampleToTheLotOnALargeLot) {
     double single_before = 0.0, double_before = 0.0;
     for (int i = 0; i <= 50; ++i) {
         const double p = i * 0.002;
-        const double s = SingleATI(ws, N, 315, 7, p);
-        const double d = DoubleATI(ws, N, 200, 400, p, 2, 6, 9);
+        const double s = SingleATI(ws, N, {315, 7}, p);
+        const double d = DoubleATI(ws, N, {200, 400, 2, 6, 9}, p);
         EXPECT_GE(s, single_before) << p;
         EXPECT_GE(d, double_before) << p;
         EXPECT_LE(s, N);
@@ -143,8 +141,8 @@ TEST(ATITest, RisesFromTheSampleToTheLotOnALargeLot) {
         single_before = s;
         double_before = d;
     }
-    EXPECT_EQ(SingleATI(ws, N, 315, 7, 0.0), 315.0);
-    EXPECT_GT(SingleATI(ws, N, 315, 7, 0.1), 0.99 * N);
+    EXPECT_EQ(SingleATI(ws, N, {315, 7}, 0.0), 315.0);
+    EXPECT_GT(SingleATI(ws, N, {315, 7}, 0.1), 0.99 * N);
 }
 
 }  // namespace

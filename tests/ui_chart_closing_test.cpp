@@ -26,8 +26,8 @@ struct LargeChart {
 // Charts that compute for minutes: a double plan at N = 10^7 with
 // n1 = n2 = 40 000, and a single plan of 6·10^8 items from the largest lot.
 const LargeChart kLargeCharts[] = {
-    {"double plan, N = 10^7", PlanSnapshot::Double(10000000, 40000, 40000, 2, 6, 9)},
-    {"single plan, N = 2147483646", PlanSnapshot::Single(2147483646, 600000000, 5)},
+    {"double plan, N = 10^7", PlanSnapshot::Double(10000000, {40000, 40000, 2, 6, 9})},
+    {"single plan, N = 2147483646", PlanSnapshot::Single(2147483646, {600000000, 5})},
 };
 
 void PrintTo(const LargeChart& chart, std::ostream* os) { *os << chart.what; }
@@ -80,7 +80,7 @@ TEST_P(ChartClosingTest, ClosingTheMainWindowReturnsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(LargeLots, ChartClosingTest, ::testing::ValuesIn(kLargeCharts),
                          [](const ::testing::TestParamInfo<LargeChart>& info) {
-                             return info.param.plan.kind == 2 ? std::string("DoublePlan") : std::string("SinglePlan");
+                             return info.param.plan.IsDouble() ? std::string("DoublePlan") : std::string("SinglePlan");
                          });
 
 }  // namespace

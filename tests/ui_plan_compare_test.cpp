@@ -29,6 +29,7 @@
 #include "design/number_texts.h"
 #include "design/plan_assessment.h"
 #include "design/plan_notation.h"
+#include "stats/double_plan.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/chart_window.h"
@@ -91,8 +92,8 @@ protected:
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 };
 
-const PlanSnapshot kCustomersPlan = PlanSnapshot::Single(2500, 125, 3).WithDesignPoints(0.005, 0.03, 0.05, 0.1);
-const PlanSnapshot kDoublePlan = PlanSnapshot::Double(2500, 200, 200, 1, 4, 5).WithDesignPoints(0.005, 0.03, 0.05, 0.1);
+const PlanSnapshot kCustomersPlan = PlanSnapshot::Single(2500, {125, 3}).WithDesignPoints(0.005, 0.03, 0.05, 0.1);
+const PlanSnapshot kDoublePlan = PlanSnapshot::Double(2500, {200, 200, 1, 4, 5}).WithDesignPoints(0.005, 0.03, 0.05, 0.1);
 
 // One CSV at the semicolons outside quotes, quotes removed.
 QStringList CsvFields(const QString& line) {
@@ -135,8 +136,8 @@ TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     EXPECT_EQ(second, QStringLiteral("Einfachplan N = 2500: n = 125, c = 3 (n = 125, Ac = 3, Re = 4)"));
     for (int row : {0, 1}) EXPECT_EQ(plans->data(plans->index(row), Qt::CheckStateRole).toInt(), Qt::Checked);
     const std::vector<ChartData> drawn = chart->DrawnData();
-    EXPECT_EQ(drawn[0].plan.kind, 2);
-    EXPECT_EQ(drawn[1].plan.kind, 1);
+    EXPECT_EQ(drawn[0].plan.kind, PlanKind::Double);
+    EXPECT_EQ(drawn[1].plan.kind, PlanKind::Single);
     // the points of the run with alpha and beta of the parameters
     EXPECT_TRUE(drawn[1].plan.has_design_points);
     EXPECT_EQ(drawn[1].plan.palpha, 0.005);
@@ -178,7 +179,7 @@ TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     ASSERT_TRUE(WaitDrawn(chart, 1));
     EXPECT_EQ(Curves(chart->OcView(), QStringLiteral("L(p)")).size(), 1u);
     EXPECT_EQ(Curves(chart->AtiView(), QStringLiteral("ATI(p)")).size(), 1u);
-    EXPECT_EQ(chart->Data().plan.kind, 2);
+    EXPECT_EQ(chart->Data().plan.kind, PlanKind::Double);
     EXPECT_EQ(chart->Table()->rowCount(), 1);
 
     // Removing a plan takes it out of the list.
@@ -186,7 +187,7 @@ TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("RemovePlan")), Qt::LeftButton);
     EXPECT_EQ(plans->rowCount(), 1);
     ASSERT_TRUE(WaitDrawn(chart, 1));
-    EXPECT_EQ(chart->Data().plan.kind, 2);
+    EXPECT_EQ(chart->Data().plan.kind, PlanKind::Double);
 }
 
 TEST_F(PlanCompareTest, TheTableShowsTheVerdictsAndTheMeasuresValues) {
@@ -217,6 +218,10 @@ TEST_F(PlanCompareTest, TheTableShowsTheVerdictsAndTheMeasuresValues) {
               QString::fromStdString(OneDecimalText(d.at_pbeta.ati, ".")));
     EXPECT_EQ(table->item(0, column("AOQL"))->text(),
               QString::fromStdString(FormatReal(4, chart->DrawnData()[0].aoql, ".")));
+    // the lot quality where the double plan's AOQL occurs, from the walk itself
+    const AoqlResult walk = DoubleAOQLWalk(ws, 2500, kDoublePlan.AsDouble());
+    ASSERT_GT(walk.p, 0.0);
+    EXPECT_EQ(table->item(0, column("p bei AOQL"))->text(), QString::fromStdString(FormatReal(5, walk.p, ".")));
     // the memo's L(pbeta) of the single plan is the table's, to its digits
     const PlanAssessment s = AssessPlan(ws, kCustomersPlan);
     EXPECT_EQ(table->item(1, column("Abnehmerrisiko L(pbeta)"))->text(),

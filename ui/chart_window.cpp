@@ -49,7 +49,7 @@
 #include "design/number_texts.h"
 #include "design/plan_assessment.h"
 #include "design/plan_notation.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 #include "ui/plan_list_model.h"
 #include "ui/progress_steps.h"
 
@@ -897,7 +897,8 @@ std::vector<std::vector<QString>> ChartWindow::TableRows() const {
             for (int i = 0; i < 6; ++i) row.push_back(Q(kNoValue));
         }
         row.push_back(d.has_aoql ? Q(FormatReal(4, d.aoql, decimal_separator_)) : Q(kNoValue));
-        row.push_back(Q(kNoValue));  // the lot quality of the AOQL
+        // the lot quality of the AOQL, as the hover shows lot qualities
+        row.push_back(d.has_aoql ? Q(FormatReal(5, d.aoql_p, decimal_separator_)) : Q(kNoValue));
         rows.push_back(std::move(row));
     }
     return rows;
