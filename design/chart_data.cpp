@@ -6,6 +6,7 @@
 
 #include "design/number_texts.h"
 #include "design/run_error.h"
+#include "stats/ati.h"
 #include "stats/kernel.h"
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
@@ -29,6 +30,69 @@ void AppendNumber(std::string& out, double value) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, res.ptr);
+}
+
+// The curves at one lot quality. Every value is formed before any is
+// stored, so a cancel inside a measure leaves all curves the same length.
+void AppendPoint(Workspace& ws, const PlanSnapshot& plan, double p, ChartData& data) {
+    const std::int32_t N = plan.N;
+    if (plan.IsDouble()) {
+        const double oc = DoubleOC(ws, N, plan.AsDouble(), p);
+        const double aoq = DoubleAOQ(ws, N, plan.AsDouble(), p);
+        const DoubleEfforts efforts = DoubleEffort(ws, N, plan.AsDouble(), p);
+        const double ati = DoubleATI(ws, N, plan.AsDouble(), p);
+        data.oc.push_back(oc);
+        data.aoq.push_back(aoq);
+        data.uncurtailed.push_back(efforts.uncurtailed);
+        data.curtailed.push_back(efforts.curtailed);
+        data.ati.push_back(ati);
+    } else {
+        const double oc = SingleOC(ws, N, plan.AsSingle(), p);
+        const double aoq = SingleAOQ(ws, N, plan.AsSingle(), p);
+        const double curtailed = SingleCurtailedEffort(ws, N, plan.AsSingle(), p);
+        const double ati = SingleATI(ws, N, plan.AsSingle(), p);
+        data.oc.push_back(oc);
+        data.aoq.push_back(aoq);
+        data.curtailed.push_back(curtailed);
+        data.ati.push_back(ati);
+    }
+}
+
+void ReserveCurves(ChartData& data) {
+    const std::size_t count = data.p.size();
+    for (auto* v : {&data.oc, &data.aoq, &data.curtailed, &data.ati}) v->reserve(count);
+    if (data.IsDouble()) data.uncurtailed.reserve(count);
+}
+
+// The AOQL of the plan; false for a single plan with c ≥ n.
+bool PlanAOQL(Workspace& ws, const PlanSnapshot& plan, AoqlResult& aoql) {
+    if (plan.IsDouble()) {
+        aoql = DoubleAOQLWalk(ws, plan.N, plan.AsDouble());
+        return true;
+    }
+    if (plan.c >= 0 && plan.c < plan.n) {
+        // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
+        aoql = SingleAOQLWalk(ws, plan.N, plan.AsSingle());
+        return true;
+    }
+    return false;
+}
+
+// The last D of the grid: the plan's lower edge or its Endwert, whichever
+// reaches further.
+std::int64_t OwnLastDefects(const PlanSnapshot& plan, std::int32_t floor_defects) {
+    std::int64_t last = floor_defects;
+    const LD end_defects = std::ceil(static_cast<LD>(plan.endwert) * plan.N);
+    if (end_defects > last) last = end_defects >= plan.N ? plan.N : static_cast<std::int64_t>(end_defects);
+    return last;
+}
+
+void CopyFigures(const PlanFigures& figures, ChartData& data) {
+    data.floor_defects = figures.floor_defects;
+    data.aoql = figures.aoql;
+    data.aoql_p = figures.aoql_p;
+    data.has_aoql = figures.has_aoql;
+    data.assessment = figures.assessment;
 }
 
 }  // namespace
@@ -79,27 +143,12 @@ namespace {
 
 // The curves at every lot quality of data.p; stops at a cancel request.
 void ComputeCurves(Workspace& ws, ChartData& data) {
-    const PlanSnapshot& plan = data.plan;
+    ReserveCurves(data);
     const std::size_t count = data.p.size();
-    data.oc.reserve(count);
-    data.aoq.reserve(count);
-    data.curtailed.reserve(count);
-    if (data.IsDouble()) data.uncurtailed.reserve(count);
     const double steps = static_cast<double>(count) + 1.0;  // the points and the AOQL
     for (std::size_t i = 0; i < count; ++i) {
         ws.Checkpoint();
-        const double p = data.p[i];
-        if (data.IsDouble()) {
-            data.oc.push_back(DoubleOC(ws, plan.N, plan.AsDouble(), p));
-            data.aoq.push_back(DoubleAOQ(ws, plan.N, plan.AsDouble(), p));
-            const DoubleEfforts efforts = DoubleEffort(ws, plan.N, plan.AsDouble(), p);
-            data.uncurtailed.push_back(efforts.uncurtailed);
-            data.curtailed.push_back(efforts.curtailed);
-        } else {
-            data.oc.push_back(SingleOC(ws, plan.N, plan.AsSingle(), p));
-            data.aoq.push_back(SingleAOQ(ws, plan.N, plan.AsSingle(), p));
-            data.curtailed.push_back(SingleCurtailedEffort(ws, plan.N, plan.AsSingle(), p));
-        }
+        AppendPoint(ws, data.plan, data.p[i], data);
         ws.Report(static_cast<double>(i + 1) / steps);
     }
 }
@@ -112,14 +161,7 @@ void ComputeAoql(Workspace& ws, ChartData& data) {
         ws.control->SetSpan(points / (points + 1.0), 1.0);
     }
     AoqlResult aoql;
-    if (data.IsDouble()) {
-        aoql = DoubleAOQLWalk(ws, plan.N, plan.AsDouble());
-    } else if (plan.c >= 0 && plan.c < plan.n) {
-        // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
-        aoql = SingleAOQLWalk(ws, plan.N, plan.AsSingle());
-    } else {
-        return;
-    }
+    if (!PlanAOQL(ws, plan, aoql)) return;
     data.aoql = aoql.value;
     data.aoql_p = aoql.p;
     data.has_aoql = true;
@@ -127,14 +169,11 @@ void ComputeAoql(Workspace& ws, ChartData& data) {
 
 void ComputeAll(Workspace& ws, ChartData& data) {
     const PlanSnapshot& plan = data.plan;
-    const std::int32_t N = plan.N;
     data.floor_defects = OcFloorDefects(ws, plan);
-    std::int64_t last = data.floor_defects;
-    const LD end_defects = std::ceil(static_cast<LD>(plan.endwert) * N);
-    if (end_defects > last) last = end_defects >= N ? N : static_cast<std::int64_t>(end_defects);
-    data.p = ChartGrid(N, last);
+    data.p = ChartGrid(plan.N, OwnLastDefects(plan, data.floor_defects));
     ComputeCurves(ws, data);
     ComputeAoql(ws, data);
+    data.assessment = AssessPlan(ws, plan);
     data.complete = true;
 }
 
@@ -163,6 +202,69 @@ ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control) {
     }
     if (control) control->Report(1.0);
     return data;
+}
+
+PlanFigures ComputePlanFigures(const PlanSnapshot& plan, RunControl* control) {
+    PlanFigures f;
+    if (!plan.valid || plan.N <= 0) return f;
+    Workspace ws;  // never the run's: this may run beside a calculation
+    ws.control = control;
+    ActiveControlScope control_scope(control);
+    ws.SizeFor(plan.N);
+    TranslatingStatsErrors([&] {
+        f.floor_defects = OcFloorDefects(ws, plan);
+        f.end_quality = LotQuality(plan.N, OwnLastDefects(plan, f.floor_defects));
+        AoqlResult aoql;
+        f.has_aoql = PlanAOQL(ws, plan, aoql);
+        f.aoql = aoql.value;
+        f.aoql_p = aoql.p;
+        f.assessment = AssessPlan(ws, plan);
+    });
+    return f;
+}
+
+ChartData ComputeChartCurves(const PlanSnapshot& plan, const PlanFigures& figures, double p_end,
+                             RunControl* control) {
+    ChartData data;
+    data.plan = plan;
+    CopyFigures(figures, data);
+    if (!plan.valid || plan.N <= 0) {
+        data.complete = true;
+        return data;
+    }
+    Workspace ws;
+    ws.control = control;
+    ActiveControlScope control_scope(control);
+    ws.SizeFor(plan.N);
+    const std::int64_t own = OwnLastDefects(plan, figures.floor_defects);
+    data.p = ChartGrid(plan.N, std::max(own, LastDefectsFor(plan.N, p_end)));
+    ReserveCurves(data);
+    const std::size_t count = data.p.size();
+    TranslatingStatsErrors([&] {
+        for (std::size_t i = 0; i < count; ++i) {
+            ws.Checkpoint();
+            AppendPoint(ws, plan, data.p[i], data);
+            ws.Report(static_cast<double>(i + 1) / static_cast<double>(count));
+        }
+    });
+    data.complete = true;
+    return data;
+}
+
+std::int64_t LastDefectsFor(std::int32_t N, double p_end) {
+    if (N < 1) return 1;
+    if (!(p_end > 0.0)) return 1;
+    if (p_end >= 1.0) return N;
+    std::int64_t D = static_cast<std::int64_t>(std::ceil(static_cast<LD>(p_end) * N));
+    // the product may round up past the quality of D - 1
+    if (D > 1 && LotQuality(N, D - 1) >= p_end) --D;
+    return std::clamp<std::int64_t>(D, 1, N);
+}
+
+double SharedEndQuality(const std::vector<PlanFigures>& figures) {
+    double end = 0.0;
+    for (const PlanFigures& f : figures) end = std::max(end, f.end_quality);
+    return end;
 }
 
 std::string ChartTitle(const PlanSnapshot& plan) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "design/plan_assessment.h"
 #include "design/run_state.h"
 #include "stats/aoql.h"
 #include "stats/run_control.h"
@@ -30,12 +31,15 @@ struct ChartData {
     std::vector<double> aoq;          // AOQ(p)
     std::vector<double> curtailed;    // effort with curtailed inspection
     std::vector<double> uncurtailed;  // double plans only: both samples inspected in full
+    std::vector<double> ati;          // average total inspection
     // The AOQL of the plan; has_aoql is false for a single plan with c ≥ n,
     // whose AOQL search range is undefined. aoql_p is the lot quality where
     // it occurs.
     double aoql = 0.0;
     double aoql_p = 0.0;
     bool has_aoql = false;
+    // The plan against the design points of its run.
+    PlanAssessment assessment;
     // The smallest D whose lot quality D / N has L < kChartOcFloor; N when
     // L never drops that far.
     std::int32_t floor_defects = 0;
@@ -71,6 +75,38 @@ std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects);
 // last. An error of the measures (an overflow in a lot too large) leaves as
 // RunError.
 ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control = nullptr);
+
+// Everything of a plan that does not depend on the range drawn: the lower
+// edge of its curves, its AOQL and its values at the design points.
+struct PlanFigures {
+    std::int32_t floor_defects = 0;  // as ChartData::floor_defects
+    double end_quality = 0.0;        // the plan's own range: the larger of floor_defects / N and endwert (at most 1)
+    double aoql = 0.0;
+    double aoql_p = 0.0;  // the lot quality where the AOQL occurs
+    bool has_aoql = false;
+    PlanAssessment assessment;
+};
+
+// The figures of `plan` (plan.valid, plan.N > 0) with a Workspace of its
+// own. `control` (may be null) is checked inside the lower-edge search, the
+// measures' long passes and the AOQL walk; a cancel leaves as RunCancelled,
+// an error of the measures as RunError.
+PlanFigures ComputePlanFigures(const PlanSnapshot& plan, RunControl* control);
+
+// The curves of `plan` over its grid up to the lot quality `p_end` (at least
+// the plan's own range, at most 1), with `figures` from ComputePlanFigures.
+// `control` is checked before every point and inside the measures' long
+// passes; a cancel leaves as RunCancelled, an error of the measures as
+// RunError. Progress goes to control->Report (0 … 1).
+ChartData ComputeChartCurves(const PlanSnapshot& plan, const PlanFigures& figures, double p_end,
+                             RunControl* control);
+
+// The smallest D whose lot quality D / N reaches `p_end`, between 1 and N.
+std::int64_t LastDefectsFor(std::int32_t N, double p_end);
+
+// The shared range of several plans drawn together: the largest of their
+// own ranges.
+double SharedEndQuality(const std::vector<PlanFigures>& figures);
 
 // "Einfachplan N = 4000: n = 196, c = 4" or
 // "Doppelplan N = 4000: n1 = 99, n2 = 99, c1 = 0, c2 = 3, c3 = 4".

@@ -13,7 +13,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-charts-dev
   libgl-dev libxkbcommon-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev libboost-dev
+  poppler-utils
   locales
   # German texts of Qt's own dialogs and buttons.
   qt6-translations-l10n

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/chart_data.h"
+#include "stats/ati.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
 #include "design/run_error.h"
@@ -67,6 +68,7 @@ TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
         ASSERT_EQ(data.aoq.size(), data.Size());
         ASSERT_EQ(data.curtailed.size(), data.Size());
         ASSERT_EQ(data.uncurtailed.size(), s.IsDouble() ? data.Size() : 0u);
+        ASSERT_EQ(data.ati.size(), data.Size());
 
         // A workspace of the test's own, the measures called in another order.
         Workspace ws;
@@ -82,10 +84,12 @@ TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
                 ASSERT_EQ(data.uncurtailed[i], uncurtailed) << "p = " << p;
                 ASSERT_EQ(data.aoq[i], DoubleAOQ(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
                 ASSERT_EQ(data.oc[i], DoubleOC(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
+                ASSERT_EQ(data.ati[i], DoubleATI(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
             } else {
                 ASSERT_EQ(data.curtailed[i], SingleCurtailedEffort(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
                 ASSERT_EQ(data.aoq[i], SingleAOQ(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
                 ASSERT_EQ(data.oc[i], SingleOC(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
+                ASSERT_EQ(data.ati[i], SingleATI(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
             }
         }
         if (s.IsDouble()) {

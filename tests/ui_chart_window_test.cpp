@@ -24,6 +24,7 @@
 #include "design/number_texts.h"
 #include "support/modal_driver.h"
 #include "ui/chart_window.h"
+#include "ui/plan_list_model.h"
 
 namespace stp::ui {
 namespace {
@@ -85,7 +86,7 @@ protected:
     std::unique_ptr<ChartWindow> window_;
 };
 
-TEST_F(ChartWindowTest, ThreeChartsWithTheirTitlesAxesAndThePlanName) {
+TEST_F(ChartWindowTest, FourChartsWithTheirTitlesAxesAndThePlanName) {
     const PlanSnapshot plan = DoublePlanWithDesign();
     Show(plan);
     const QString plan_title = QStringLiteral("Doppelplan N = 4000: n1 = 99, n2 = 99, c1 = 0, c2 = 3, c3 = 4");
@@ -94,13 +95,15 @@ TEST_F(ChartWindowTest, ThreeChartsWithTheirTitlesAxesAndThePlanName) {
     EXPECT_EQ(window_->windowModality(), Qt::NonModal);
 
     QTabWidget* tabs = window_->Tabs();
-    ASSERT_EQ(tabs->count(), 3);
-    const QString names[] = {QStringLiteral("OC-Kurve"), QStringLiteral("Durchschlupf"), QStringLiteral("Prüfaufwand")};
-    QChartView* views[] = {window_->OcView(), window_->AoqView(), window_->EffortView()};
+    ASSERT_EQ(tabs->count(), 4);
+    const QString names[] = {QStringLiteral("OC-Kurve"), QStringLiteral("Durchschlupf"), QStringLiteral("Prüfaufwand"),
+                             QStringLiteral("ATI")};
+    QChartView* views[] = {window_->OcView(), window_->AoqView(), window_->EffortView(), window_->AtiView()};
     const QString y_titles[] = {QStringLiteral("Annahmewahrscheinlichkeit L(p)"),
                                 QStringLiteral("mittlerer Durchschlupf AOQ(p)"),
-                                QStringLiteral("Prüfaufwand (Einheiten)")};
-    for (int i = 0; i < 3; ++i) {
+                                QStringLiteral("Prüfaufwand (Einheiten)"),
+                                QStringLiteral("mittlere Gesamtprüfmenge ATI(p) (Einheiten)")};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i].toStdString());
         EXPECT_EQ(tabs->tabText(i), names[i]);
         EXPECT_EQ(tabs->widget(i), views[i]);
@@ -122,6 +125,7 @@ TEST_F(ChartWindowTest, CurvesShowTheDataOfTheMeasures) {
     EXPECT_EQ(d.aoq, expected.aoq);
     EXPECT_EQ(d.curtailed, expected.curtailed);
     EXPECT_EQ(d.uncurtailed, expected.uncurtailed);
+    EXPECT_EQ(d.ati, expected.ati);
     EXPECT_EQ(d.aoql, expected.aoql);
 
     // Every grid point on the curve, at its value.
@@ -133,7 +137,8 @@ TEST_F(ChartWindowTest, CurvesShowTheDataOfTheMeasures) {
     for (const Want& w : {Want{window_->OcView(), QStringLiteral("L(p)"), &d.oc},
                           Want{window_->AoqView(), QStringLiteral("AOQ(p)"), &d.aoq},
                           Want{window_->EffortView(), QStringLiteral("Prüfaufwand mit Abbruch"), &d.curtailed},
-                          Want{window_->EffortView(), QStringLiteral("Prüfaufwand ohne Abbruch"), &d.uncurtailed}}) {
+                          Want{window_->EffortView(), QStringLiteral("Prüfaufwand ohne Abbruch"), &d.uncurtailed},
+                          Want{window_->AtiView(), QStringLiteral("ATI(p)"), &d.ati}}) {
         SCOPED_TRACE(w.name.toStdString());
         QLineSeries* s = Curve(w.view, w.name);
         ASSERT_NE(s, nullptr);
@@ -169,20 +174,27 @@ TEST_F(ChartWindowTest, SinglePlanWithoutDesignPointsHasOneEffortCurveAndNoMarks
     EXPECT_TRUE(window_->OcView()->chart()->title().contains(QStringLiteral("Einfachplan N = 1000: n = 50, c = 2")));
 }
 
-TEST_F(ChartWindowTest, FollowsEachNewPlanAndDropsTheOneItReplaced) {
+TEST_F(ChartWindowTest, EachNewPlanJoinsTheListAndOnlyTheLastDrawingArrives) {
     Show(SingleSnapshot(1000, 50, 2));
     EXPECT_EQ(SeriesOf<QScatterSeries>(window_->OcView()).size(), 0u);
 
     QSignalSpy ready(window_.get(), &ChartWindow::DataReady);
-    window_->ShowPlan(SingleSnapshot(100000, 800, 6));  // replaced before its result can arrive
+    window_->ShowPlan(SingleSnapshot(100000, 800, 6));  // its drawing is replaced before it can arrive
     const PlanSnapshot second = DoublePlanWithDesign();
     window_->ShowPlan(second);
     ASSERT_TRUE(ready.wait(60000));
-    QTest::qWait(300);  // time for a late result of the first plan
+    QTest::qWait(300);  // time for a late result of the drawing it replaced
     EXPECT_EQ(ready.count(), 1);
+    // the newest plan first, the earlier ones still drawn beside it
     EXPECT_EQ(window_->Data().plan.kind, PlanKind::Double);
-    EXPECT_EQ(window_->Data().p, ComputeChartData(second).p);
+    const std::vector<ChartData> drawn = window_->DrawnData();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[1].plan.n, 800);
+    EXPECT_EQ(drawn[2].plan.n, 50);
     EXPECT_EQ(SeriesOf<QScatterSeries>(window_->OcView()).size(), 2u);
+    int oc_curves = 0;
+    for (QLineSeries* s : SeriesOf<QLineSeries>(window_->OcView())) oc_curves += s->name().startsWith("L(p)");
+    EXPECT_EQ(oc_curves, 3);
 }
 
 TEST_F(ChartWindowTest, HoverShowsTheNearestGridPointAndItsValue) {
@@ -245,7 +257,7 @@ TEST_F(ChartWindowTest, SvgOfTheVisibleChartParses) {
     EXPECT_TRUE(svg_root);
     // the visible chart, not the first one
     EXPECT_TRUE(texts.contains(window_->AoqView()->chart()->title())) << texts.join(" | ").toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("mittlerer Durchschlupf AOQ(p)")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("mittlerer Durchschlupf AOQ(p)"))) << texts.join(" | ").toStdString();
     QSvgRenderer renderer(path);
     EXPECT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), window_->AoqView()->size()));
@@ -274,7 +286,8 @@ TEST_F(ChartWindowTest, FailedWriteShowsAMessageNamingTheFile) {
     using Export = bool (ChartWindow::*)(const QString&);
     const std::pair<const char*, Export> exports[] = {
         {"chart.png", &ChartWindow::ExportPng}, {"chart.svg", &ChartWindow::ExportSvg},
-        {"chart.csv", &ChartWindow::ExportCsv}};
+        {"chart.csv", &ChartWindow::ExportCsv}, {"table.csv", &ChartWindow::ExportTableCsv},
+        {"report.pdf", &ChartWindow::ExportPdf}};
     for (const auto& [name, exporter] : exports) {
         SCOPED_TRACE(name);
         const QString path = Unwritable(name);
@@ -291,7 +304,7 @@ TEST_F(ChartWindowTest, FailedWriteShowsAMessageNamingTheFile) {
 }
 
 TEST_F(ChartWindowTest, NothingToExportBeforeTheFirstCurves) {
-    for (const char* name : {"ExportPng", "ExportSvg", "ExportCsv"}) {
+    for (const char* name : {"ExportPng", "ExportSvg", "ExportCsv", "ExportTableCsv", "ExportPdf"}) {
         auto* action = window_->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         EXPECT_FALSE(action->isEnabled()) << name;
@@ -303,9 +316,10 @@ TEST_F(ChartWindowTest, NothingToExportBeforeTheFirstCurves) {
     EXPECT_FALSE(QFile::exists(Path("early.csv")));
 
     Show(SingleSnapshot(1000, 50, 2));
-    const char* texts[] = {"PNG exportieren…", "SVG exportieren…", "CSV exportieren…"};
+    const char* texts[] = {"PNG exportieren…", "SVG exportieren…", "CSV exportieren…", "Tabelle als CSV exportieren…",
+                           "PDF-Bericht exportieren…"};
     int i = 0;
-    for (const char* name : {"ExportPng", "ExportSvg", "ExportCsv"}) {
+    for (const char* name : {"ExportPng", "ExportSvg", "ExportCsv", "ExportTableCsv", "ExportPdf"}) {
         auto* action = window_->findChild<QAction*>(QString::fromLatin1(name));
         EXPECT_TRUE(action->isEnabled()) << name;
         EXPECT_EQ(action->text(), QString::fromUtf8(texts[i++]));
@@ -322,14 +336,25 @@ TEST_F(ChartWindowTest, ComputationErrorIsReportedInTheWindow) {
     auto* status = window_->findChild<QLabel*>(QStringLiteral("StatusLabel"));
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("Die Kennlinien konnten nicht berechnet werden")));
-    // nothing of the plan before stays on show or exportable
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Einfachplan N = 10: n = 4, c = 20")));
+    // the failed plan draws nothing; the plan before stays on show alone
+    ASSERT_EQ(window_->DrawnData().size(), 1u);
+    EXPECT_EQ(window_->Data().plan.n, 50);
+    EXPECT_EQ(SeriesOf<QLineSeries>(window_->OcView()).size(), 1u);
+    EXPECT_TRUE(window_->OcView()->chart()->title().contains(QStringLiteral("Einfachplan N = 1000: n = 50, c = 2")));
+    EXPECT_TRUE(window_->findChild<QAction*>(QStringLiteral("ExportCsv"))->isEnabled());
+
+    // With the good plan unchecked nothing is left to show or export.
+    QSignalSpy failed_again(window_.get(), &ChartWindow::ComputationFailed);
+    PlanListModel* plans = window_->Plans();
+    ASSERT_TRUE(plans->SetChecked(plans->IdAt(1), false));
+    ASSERT_TRUE(failed_again.wait(60000));
     EXPECT_TRUE(window_->Data().p.empty());
     EXPECT_TRUE(window_->OcView()->chart()->series().isEmpty());
-    EXPECT_TRUE(window_->OcView()->chart()->title().contains(QStringLiteral("Einfachplan N = 10: n = 4, c = 20")));
     EXPECT_FALSE(window_->findChild<QAction*>(QStringLiteral("ExportCsv"))->isEnabled());
 }
 
-TEST_F(ChartWindowTest, ClosingWhileComputingWaitsForTheWorker) {
+TEST_F(ChartWindowTest, ClosingWhileComputingDropsTheResult) {
     QSignalSpy ready(window_.get(), &ChartWindow::DataReady);
     window_->ShowPlan(SingleSnapshot(2000000, 3000, 20));
     EXPECT_TRUE(window_->Busy());

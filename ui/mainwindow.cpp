@@ -32,6 +32,7 @@
 #include "design/number_texts.h"
 #include "ui/about_box.h"
 #include "ui/chart_window.h"
+#include "ui/plan_list_model.h"
 #include "ui/guide_window.h"
 #include "ui/progress_steps.h"
 #include "ui/ui_thread_dialog.h"
@@ -118,8 +119,14 @@ MainWindow::MainWindow(RegionalSettings regional, QWidget* parent)
     state_.regional = std::move(regional);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowTitle));
+    plans_ = new PlanListModel(state_.Sep(), this);
     CreateControls();
     CreateActions();
+    // The charts are offered once there is a plan to draw.
+    connect(plans_, &PlanListModel::DrawnPlansChanged, this, [this] {
+        has_plan_ = has_plan_ || plans_->rowCount() > 0;
+        show_charts_->setEnabled(has_plan_);
+    });
 
     // Fixed size: the window is exactly its menu bar, the client area and
     // the status bar, and cannot be resized.
@@ -369,14 +376,8 @@ void MainWindow::FinishRun(bool closing) {
     }
 
     if (state_.last_plan.valid) {
-        chart_plan_ = state_.last_plan;
-        has_plan_ = true;
-        ++plan_generation_;
-        show_charts_->setEnabled(true);
-        if (chart_window_ && chart_window_->isVisible() && !closing) {
-            chart_window_->ShowPlan(chart_plan_);
-            chart_generation_ = plan_generation_;
-        }
+        // An open chart window draws it at once, a closed one when it opens.
+        plans_->AddPlan(state_.last_plan);
     } else {
         state_.last_plan = plan_before_;
     }
@@ -523,15 +524,11 @@ void MainWindow::ErgebnisdateiOeffnenClick() {
 void MainWindow::KennlinienClick() {
     if (!has_plan_) return;
     if (!chart_window_) {
-        chart_window_ = new ChartWindow(state_.Sep(), this);
+        chart_window_ = new ChartWindow(state_.Sep(), plans_, this);
         // A window of its own beside the main window, closed with it. Once
         // open, it stays where the user puts it.
         chart_window_->setWindowFlag(Qt::Window, true);
         MoveBeside(chart_window_, this, kChartWindowSize, kChartWindowMinimum);
-    }
-    if (chart_generation_ != plan_generation_) {
-        chart_window_->ShowPlan(chart_plan_);
-        chart_generation_ = plan_generation_;
     }
     chart_window_->show();
     chart_window_->raise();

@@ -37,6 +37,7 @@ class QTimer;
 namespace stp::ui {
 
 class ChartWindow;
+class PlanListModel;
 class GuideWindow;
 class UiThreadDialog;
 
@@ -71,6 +72,8 @@ public:
     bool Running() const { return busy_; }
     // The chart window once the user has opened it.
     ChartWindow* Charts() const;
+    // The plans of the runs, newest first; they outlive the chart window.
+    PlanListModel* Plans() const { return plans_; }
     // The full path of the result file the runs write.
     QString ResultFilePath() const;
     // The guide once the user has opened it.
@@ -151,11 +154,9 @@ private:
     qint64 estimate_start_ms_ = 0;
     double estimate_start_progress_ = 0.0;
 
-    // The plan of the last run that had one, and the chart window.
+    // Every plan a run found or evaluated, for the charts, and the chart window.
     bool has_plan_ = false;
-    PlanSnapshot chart_plan_;
-    std::uint64_t plan_generation_ = 0;
-    std::uint64_t chart_generation_ = 0;
+    PlanListModel* plans_ = nullptr;
     QPointer<ChartWindow> chart_window_;
     // The guide once opened; it lives as long as the main window.
     QPointer<GuideWindow> guide_window_;
