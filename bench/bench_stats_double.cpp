@@ -61,7 +61,13 @@ void BM_DoubleAOQL(benchmark::State& state) {
     state.counters["evaluations"] = evaluations;
     state.counters["speedup"] = static_cast<double>(N / 2 + 1) / evaluations;
 }
-BENCHMARK(BM_DoubleAOQL)->Arg(4000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DoubleAOQL)
+    ->Arg(4000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Arg(100000000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DoubleAOQLReference(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));

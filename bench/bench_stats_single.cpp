@@ -33,4 +33,21 @@ void BM_SingleAOQL(benchmark::State& state) {
 }
 BENCHMARK(BM_SingleAOQL)->Arg(4000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
+// The plan of the tight design 0.005 / 0.006, alpha 0.01, beta 0.05 at
+// N = 10^8 (n = 85 560, c = 476): "evaluations" counts the lot qualities
+// computed with the kernel; the others were enclosed or ruled out.
+void BM_SingleAOQLTightPlan(benchmark::State& state) {
+    constexpr std::int32_t N = 100000000;
+    stp::Workspace ws;
+    ws.SizeFor(N);
+    std::int64_t evaluations = 0;
+    for (auto _ : state) {
+        const stp::AoqlResult aoql = stp::SingleAOQLWalk(ws, N, {85560, 476});
+        benchmark::DoNotOptimize(aoql.value);
+        evaluations = aoql.evaluations;
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+}
+BENCHMARK(BM_SingleAOQLTightPlan)->Unit(benchmark::kMillisecond);
+
 }  // namespace
