@@ -1,0 +1,29 @@
+#pragma once
+// One finished design as the machine-readable outputs show it: the JSON
+// object of "run --json" and the columns of a "table" row carry the same
+// names and the same values.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "design/unattended_run.h"
+
+namespace stp::cli {
+
+// "single" / "double", "optimal" / "values" / "table".
+std::string PlanKindName(std::int32_t kind);
+std::string ModeName(std::int32_t mode);
+
+// The whole report of a finished run.
+nlohmann::ordered_json ReportJson(const UnattendedRequest& request, const UnattendedReport& report);
+
+// The text of the plan in the usual notation, or "kein Plan".
+std::string PlanResultText(const UnattendedReport& report);
+
+// Names of the table's result columns after the design columns, and the
+// fields of one report in that order (empty where there is no value).
+const std::vector<std::string>& ResultColumns();
+std::vector<std::string> ResultFields(const UnattendedReport& report);
+
+}  // namespace stp::cli
