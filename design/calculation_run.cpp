@@ -75,6 +75,7 @@ void WriteHeader(ResultFile& file, const RunState& state) {
 void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std::int32_t level, std::int32_t mode) {
     DesignParameters& p = state.params;
     StoreFirstRunDefaults(p);
+    state.result_written = false;
 
     if (mode == kOptimalPlan || mode == kIndividualValues) {
         if (!dialog.PromptReal(kPromptPalpha, p.palpha, 0.0, 1.0)) return;
@@ -106,6 +107,7 @@ void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std:
     ResultFile file;
     if ((effective_level == kBriefPrint || effective_level == kFullPrint) && mode != kIndividualValues) {
         file.Create(state.result_path);
+        state.result_written = true;
         WriteHeader(file, state);
     }
 

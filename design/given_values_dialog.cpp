@@ -1,33 +1,6 @@
 #include "design/given_values_dialog.h"
 
-#include "design/number_texts.h"
-
 namespace stp {
-
-namespace {
-
-// Why the prompt dialog keeps "Ok" disabled for `text`; none when it accepts it.
-std::optional<std::string> RefusalReason(const std::string& text, ValueKind kind, double lower, double upper,
-                                         const std::string& sep) {
-    if (PromptTextValid(text, kind, lower, upper, sep)) return std::nullopt;
-    if (kind == ValueKind::Integer) {
-        if (ParseIntegerText(text)) return "Wert muss zwischen " + GeneralText(lower, sep) + " und " +
-                                           GeneralText(upper, sep) + " liegen";
-        // Only digits after an optional sign, yet refused: beyond 32 bits.
-        std::size_t pos = text.find_first_not_of(' ');
-        if (pos != std::string::npos && (text[pos] == '+' || text[pos] == '-')) ++pos;
-        if (pos != std::string::npos && pos < text.size() &&
-            text.find_first_not_of("0123456789", pos) == std::string::npos)
-            return std::string("zu groß für eine ganze Zahl");
-        if (ParseRealText(text, sep)) return std::string("ganze Zahl erwartet");
-        return std::string("keine Zahl");
-    }
-    if (ParseRealText(text, sep))
-        return "Wert muss zwischen " + GeneralText(lower, sep) + " und " + GeneralText(upper, sep) + " liegen";
-    return std::string("keine Zahl");
-}
-
-}  // namespace
 
 GivenValuesDialog::GivenValuesDialog(std::map<std::string, std::string> given, std::string sep)
     : given_(std::move(given)), sep_(std::move(sep)) {}
@@ -45,7 +18,7 @@ bool GivenValuesDialog::Refuse(const std::string& prompt, const std::string& tex
 bool GivenValuesDialog::PromptReal(const std::string& text, double& value, double lower, double upper) {
     if (refusal_) return false;
     if (const std::string* given = GivenFor(text)) {
-        if (auto reason = RefusalReason(*given, ValueKind::Real, lower, upper, sep_))
+        if (auto reason = PromptTextRefusal(*given, ValueKind::Real, lower, upper, sep_))
             return Refuse(text, *given, std::move(*reason));
         value = *ParseRealText(*given, sep_);
     }
@@ -57,7 +30,7 @@ bool GivenValuesDialog::PromptInteger(const std::string& text, std::int32_t& val
                                       std::int32_t upper) {
     if (refusal_) return false;
     if (const std::string* given = GivenFor(text)) {
-        if (auto reason = RefusalReason(*given, ValueKind::Integer, lower, upper, sep_))
+        if (auto reason = PromptTextRefusal(*given, ValueKind::Integer, lower, upper, sep_))
             return Refuse(text, *given, std::move(*reason));
         value = *ParseIntegerText(*given);
     }

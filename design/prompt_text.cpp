@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include "design/number_texts.h"
+
 namespace stp {
 namespace {
 
@@ -75,9 +77,20 @@ std::optional<std::int32_t> ParseIntegerText(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::optional<double> ParseRealText(const std::string& text, const std::string& sep) {
-    // The number is rebuilt with a point and without a '+' so that the
-    // conversion reads it the same way whatever the process locale says.
+namespace {
+
+// Why a text is refused, as the prompt shows it below its field.
+constexpr const char* kRefusalEmpty = "Wert fehlt";
+constexpr const char* kRefusalNotANumber = "keine Zahl";
+constexpr const char* kRefusalNotInteger = "ganze Zahl erwartet";
+constexpr const char* kRefusalIntegerTooLarge = "zu groß für eine ganze Zahl";
+constexpr const char* kRefusalIntegerTooSmall = "zu klein für eine ganze Zahl";
+constexpr const char* kRefusalRealTooLarge = "Zahl zu groß";
+
+// The number of a real text rebuilt with a point and without a '+', so that
+// the conversion reads it the same way whatever the process locale says;
+// nothing when the text is not a real number in the prompt's notation.
+std::optional<std::string> RealNumberText(const std::string& text, const std::string& sep) {
     std::string number;
     std::size_t pos = SkipBlanks(text, 0);
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -108,7 +121,12 @@ std::optional<double> ParseRealText(const std::string& text, const std::string& 
         if (exponent_digits == 0) return std::nullopt;
     }
     if (pos != text.size()) return std::nullopt;
+    return number;
+}
 
+// The double of a number rebuilt by RealNumberText; nothing when it lies
+// beyond the doubles.
+std::optional<double> ConvertRealNumber(const std::string& number) {
     double value = 0.0;
     const char* begin = number.data();
     const char* end = begin + number.size();
@@ -125,19 +143,57 @@ std::optional<double> ParseRealText(const std::string& text, const std::string& 
     return value;
 }
 
-bool PromptTextValid(const std::string& text, ValueKind kind, double lower, double upper, const std::string& sep) {
+// Whether the text is written as an integer (blanks, sign, digits), whatever
+// its size.
+bool IntegerNotation(const std::string& text) {
+    std::size_t pos = SkipBlanks(text, 0);
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t first_digit = pos;
+    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    return pos > first_digit && pos == text.size();
+}
+
+std::string RangeEnd(double value, ValueKind kind, const std::string& sep) {
+    return kind == ValueKind::Integer ? PlainInteger(static_cast<std::int64_t>(value)) : GeneralText(value, sep);
+}
+
+}  // namespace
+
+std::optional<double> ParseRealText(const std::string& text, const std::string& sep) {
+    const auto number = RealNumberText(text, sep);
+    if (!number) return std::nullopt;
+    return ConvertRealNumber(*number);
+}
+
+std::optional<std::string> PromptTextRefusal(const std::string& text, ValueKind kind, double lower, double upper,
+                                             const std::string& sep) {
+    if (SkipBlanks(text, 0) == text.size()) return std::string(kRefusalEmpty);
     double value = 0.0;
     if (kind == ValueKind::Integer) {
         const auto parsed = ParseIntegerText(text);
-        if (!parsed) return false;
+        if (!parsed) {
+            if (IntegerNotation(text))
+                return std::string(text[SkipBlanks(text, 0)] == '-' ? kRefusalIntegerTooSmall
+                                                                    : kRefusalIntegerTooLarge);
+            if (RealNumberText(text, sep)) return std::string(kRefusalNotInteger);
+            return std::string(kRefusalNotANumber);
+        }
         value = *parsed;
     } else {
-        const auto parsed = ParseRealText(text, sep);
-        if (!parsed) return false;
+        const auto number = RealNumberText(text, sep);
+        if (!number) return std::string(kRefusalNotANumber);
+        const auto parsed = ConvertRealNumber(*number);
+        if (!parsed) return std::string(kRefusalRealTooLarge);
         value = *parsed;
     }
     const bool range_active = lower < upper;
-    return !range_active || (lower <= value && value <= upper);
+    if (range_active && !(lower <= value && value <= upper))
+        return "Wert muss zwischen " + RangeEnd(lower, kind, sep) + " und " + RangeEnd(upper, kind, sep) + " liegen";
+    return std::nullopt;
+}
+
+bool PromptTextValid(const std::string& text, ValueKind kind, double lower, double upper, const std::string& sep) {
+    return !PromptTextRefusal(text, kind, lower, upper, sep).has_value();
 }
 
 }  // namespace stp

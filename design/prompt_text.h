@@ -1,7 +1,8 @@
 #pragma once
 // What a prompt accepts as the text of a value: the test the prompt dialog
-// runs on every change, and the conversion when it is confirmed. Plain C++
-// so that the rules can be tested without a window.
+// runs on every change with the reason for a refusal, and the conversion
+// when it is confirmed. Plain C++ so that the rules can be tested without a
+// window and serve any front end.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +22,15 @@ std::optional<std::int32_t> ParseIntegerText(const std::string& text);
 // separators.
 std::optional<double> ParseRealText(const std::string& text, const std::string& sep);
 
-// The range is tested exactly when lower < upper; both ends are included.
+// Why the prompt refuses `text`, in the words the prompt shows below its
+// field ("keine Zahl", "Wert muss zwischen 0 und 0,2 liegen", "ganze Zahl
+// erwartet", "zu groß für eine ganze Zahl"); nothing when it accepts it. The
+// range is tested exactly when lower < upper, both ends included; its ends
+// are written with the regional separator `sep`.
+std::optional<std::string> PromptTextRefusal(const std::string& text, ValueKind kind, double lower, double upper,
+                                             const std::string& sep);
+
+// Whether the prompt accepts `text`: exactly when PromptTextRefusal gives nothing.
 bool PromptTextValid(const std::string& text, ValueKind kind, double lower, double upper, const std::string& sep);
 
 }  // namespace stp

@@ -9,7 +9,29 @@ namespace stp {
 
 namespace {
 constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kCreateFailed = "Die Ergebnisdatei kann nicht angelegt werden:";
+constexpr const char* kWriteFailed = "Fehler beim Schreiben der Ergebnisdatei";
+
+// `"erg.txt" im Ordner "/home/anna/Dokumente"`: the name alone does not tell
+// a user who started the program from a menu where to look.
+std::string FileInFolder(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    std::filesystem::path folder = full.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string text = "\"";
+    text += full.filename().string();
+    text += "\" im Ordner \"";
+    text += folder.string();
+    text += '"';
+    return text;
 }
+
+std::string FileMessage(const char* what, const std::filesystem::path& path, int error) {
+    return std::string(what) + " " + FileInFolder(path) + ": " + std::strerror(error);
+}
+}  // namespace
 
 ResultFile::~ResultFile() {
     if (file_) std::fclose(file_);  // a run that fails already reports its own error
@@ -22,7 +44,7 @@ void ResultFile::Fail(const char* what, int error) {
         std::fclose(file_);
         file_ = nullptr;
     }
-    throw RunError(std::string(what) + " \"" + path_.string() + "\": " + std::strerror(error));
+    throw RunError(FileMessage(what, path_, error));
 }
 
 void ResultFile::Create(const std::filesystem::path& path) {
@@ -30,14 +52,14 @@ void ResultFile::Create(const std::filesystem::path& path) {
     path_ = path;
     errno = 0;
     file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) Fail("Die Ergebnisdatei kann nicht angelegt werden:", errno ? errno : EIO);
+    if (!file_) Fail(kCreateFailed, errno ? errno : EIO);
 }
 
 void ResultFile::Write(const std::string& text) {
     if (!file_) return;
     errno = 0;
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        Fail("Fehler beim Schreiben der Ergebnisdatei", errno ? errno : EIO);
+        Fail(kWriteFailed, errno ? errno : EIO);
 }
 
 void ResultFile::EndLine() { Write(kLineEnd); }
@@ -52,9 +74,8 @@ void ResultFile::Close() {
     const bool closed = std::fclose(f) == 0;
     const int close_error = errno;
     if (!flushed || !closed)
-        throw RunError(std::string("Fehler beim Schreiben der Ergebnisdatei \"") + path_.string() +
-                       "\": " + std::strerror(!flushed ? (flush_error ? flush_error : EIO)
-                                                       : (close_error ? close_error : EIO)));
+        throw RunError(FileMessage(kWriteFailed, path_,
+                                   !flushed ? (flush_error ? flush_error : EIO) : (close_error ? close_error : EIO)));
 }
 
 }  // namespace stp

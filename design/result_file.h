@@ -16,7 +16,8 @@ public:
     ~ResultFile();  // closes without reporting errors
 
     // Creates the file (an existing one is emptied). Ends the run with a
-    // message that names the file and the reason when it cannot be created.
+    // message that names the file, its folder and the reason when it cannot be
+    // created.
     void Create(const std::filesystem::path& path);
     bool IsOpen() const { return file_ != nullptr; }
 

@@ -68,6 +68,8 @@ struct RunState {
     SummaryLines summary;
     RegionalSettings regional;
     std::filesystem::path result_path = "erg.txt";
+    // Whether the last run created the result file (the window then names it).
+    bool result_written = false;
     PlanSnapshot last_plan;
 
     const std::string& Sep() const { return regional.decimal_separator; }

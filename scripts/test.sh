@@ -12,3 +12,4 @@ for preset in ${presets[*]}; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" --timeout 900
 done
+bash scripts/check-package.sh  # the desktop installation and the Debian package

@@ -211,7 +211,7 @@ TEST_F(CommandLineRunTest, RefusedInputEndsWithStatusOneAndTheMessage) {
         {{"--pbeta", "0.04 "}, "Eingabe pbeta= 0.04 : keine Zahl"},
         {{"--N", "2147483648"}, "Eingabe N= 2147483648: zu groß für eine ganze Zahl"},
         {{"--N", "12.5"}, "Eingabe N= 12.5: ganze Zahl erwartet"},
-        {{"--N", ""}, "Eingabe N= : keine Zahl"},
+        {{"--N", ""}, "Eingabe N= : Wert fehlt"},
         {{"--plan", "double", "--faktor", "11"}, "Eingabe Faktor= 11: Wert muss zwischen 1 und 10 liegen"},
         {{"--palpha", "0.05", "--pbeta", "0.04"}, "Parameter palpha und/oder pbeta falsch!"},
         {{"--N", "0"}, "Parameter N falsch!"},
@@ -240,8 +240,8 @@ TEST_F(CommandLineRunTest, RunErrorsEndWithStatusTwoAndTheErrorText) {
     {
         const CliResult r = Cli({"run", "--print", "2", "--out", (dir_ / "missing").string()});
         EXPECT_EQ(r.status, 2);
-        EXPECT_THAT(r.err, HasSubstr("Die Ergebnisdatei kann nicht angelegt werden: \"" +
-                                     (dir_ / "missing" / "erg.txt").string() + "\""));
+        EXPECT_THAT(r.err, HasSubstr("Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\" im Ordner \"" +
+                                     (dir_ / "missing").string() + "\""));
     }
 }
 

@@ -177,6 +177,63 @@ TEST(PromptText, ParsersAgreeWithValidity) {
     }
 }
 
+// A refused text always has a reason, an accepted one never.
+TEST(PromptText, RefusalReasonExactlyForRefusedTexts) {
+    for (const ValidityCase& c : kValidityCases) {
+        const auto reason = PromptTextRefusal(c.text, c.kind, c.lower, c.upper, c.sep);
+        EXPECT_EQ(reason.has_value(), !c.accepted) << "text '" << c.text << "'";
+        if (reason) EXPECT_FALSE(reason->empty()) << "text '" << c.text << "'";
+    }
+}
+
+struct RefusalCase {
+    std::string text;
+    ValueKind kind;
+    double lower, upper;
+    std::string sep;
+    std::string reason;
+};
+
+TEST(PromptText, RefusalReasonSaysWhy) {
+    const std::vector<RefusalCase> cases = {
+        // Nothing typed yet.
+        {"", R, 0, 1, ".", "Wert fehlt"},
+        {"   ", I, 0, 0, ".", "Wert fehlt"},
+        // Not a number of any kind.
+        {"abc", R, 0, 1, ".", "keine Zahl"},
+        {"0,5", R, 0, 1, ".", "keine Zahl"},  // a comma where the region writes a point
+        {"1.2.3", R, 0, 0, ",", "keine Zahl"},
+        {"1e", R, 0, 0, ".", "keine Zahl"},
+        {"-", I, 0, 0, ".", "keine Zahl"},
+        {"12a", I, 0, 0, ".", "keine Zahl"},
+        {"3%", R, 0, 1, ".", "keine Zahl"},
+        // Beyond the doubles.
+        {"1e400", R, 0, 0, ".", "Zahl zu groß"},
+        {"-1.8e308", R, 0, 0, ".", "Zahl zu groß"},
+        // A number, but not an integer where one is asked.
+        {"12.5", I, 0, 0, ".", "ganze Zahl erwartet"},
+        {"12,5", I, 0, 0, ",", "ganze Zahl erwartet"},
+        {"4.", I, 0, 0, ".", "ganze Zahl erwartet"},
+        {"1e3", I, 0, 0, ".", "ganze Zahl erwartet"},
+        // Integers beyond 32 bits.
+        {"2147483648", I, 0, 0, ".", "zu groß für eine ganze Zahl"},
+        {" +99999999999999999999", I, 0, 0, ".", "zu groß für eine ganze Zahl"},
+        {"-2147483649", I, 0, 0, ".", "zu klein für eine ganze Zahl"},
+        // Outside the range, its ends in the regional notation.
+        {"3", R, 0, 1, ".", "Wert muss zwischen 0 und 1 liegen"},
+        {"0.3", R, 0, 0.2, ".", "Wert muss zwischen 0 und 0.2 liegen"},
+        {"0,3", R, 0, 0.2, ",", "Wert muss zwischen 0 und 0,2 liegen"},
+        {"-1e-3", R, 0, 0.2, ",", "Wert muss zwischen 0 und 0,2 liegen"},
+        {"0", I, 1, 10, ".", "Wert muss zwischen 1 und 10 liegen"},
+        {"11", I, 1, 10, ",", "Wert muss zwischen 1 und 10 liegen"},
+    };
+    for (const RefusalCase& c : cases) {
+        const auto reason = PromptTextRefusal(c.text, c.kind, c.lower, c.upper, c.sep);
+        ASSERT_TRUE(reason.has_value()) << "text '" << c.text << "'";
+        EXPECT_EQ(*reason, c.reason) << "text '" << c.text << "' sep '" << c.sep << "'";
+    }
+}
+
 struct RealCase {
     std::string text;
     std::string sep;

@@ -149,6 +149,7 @@ TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
         EXPECT_THAT(e.what(), HasSubstr("nicht angelegt"));
+        EXPECT_THAT(e.what(), HasSubstr("\"erg.txt\" im Ordner \"" + dir_.string() + "\""));
     }
     // The next run tries again and succeeds once the obstacle is gone.
     std::filesystem::remove(state.result_path);
@@ -165,8 +166,37 @@ TEST_F(CalculationRunTest, WriteFailureOnAFullDiskIsReportedAndTheFileClosed) {
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
+        EXPECT_THAT(e.what(), HasSubstr("\"erg.txt\" im Ordner \"" + dir_.string() + "\""));
     }
     EXPECT_EQ(OpenHandles(), 0);
+}
+
+TEST_F(CalculationRunTest, ResultFileNamedWithoutAFolderIsReportedWithTheWorkingFolder) {
+    // As the program names it: "erg.txt" in whatever folder it works in.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    state.result_path = "erg.txt";
+    std::filesystem::create_directory(dir_ / "erg.txt");
+    ScriptedDialog dialog({Ok(), Ok()});
+    std::string message;
+    try {
+        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+    } catch (const RunError& e) {
+        message = e.what();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_THAT(message, HasSubstr("Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\" im Ordner \"" +
+                                   dir_.string() + "\": "));
+    EXPECT_FALSE(state.result_written);
+}
+
+TEST_F(CalculationRunTest, RunTellsWhetherItCreatedTheResultFile) {
+    Run(kSinglePlan, kFullPrint, kFunctionTables, {Ok(), Cancel()});
+    EXPECT_TRUE(state.result_written);
+    // Individual values never write the file, though it is there from before.
+    Run(kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()});
+    EXPECT_TRUE(FileExists());
+    EXPECT_FALSE(state.result_written);
 }
 
 TEST_F(CalculationRunTest, MenuPrintLevelIsRaisedForFunctionsOnly) {

@@ -65,9 +65,9 @@ protected:
 
 TEST_F(ChartMenuTest, GrafikFollowsRechnungAndItsItemWaitsForAPlan) {
     const QList<QAction*> menus = window_->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("Rechnung"));
-    EXPECT_EQ(menus[3]->text(), QStringLiteral("Grafik"));
+    ASSERT_EQ(menus.size(), 5);
+    EXPECT_EQ(Caption(menus[2]), QStringLiteral("Rechnung"));
+    EXPECT_EQ(Caption(menus[3]), QStringLiteral("Grafik"));
     ASSERT_FALSE(menus[3]->menu()->actions().isEmpty());
     EXPECT_EQ(menus[3]->menu()->actions().first(), Action("kennlinien"));
     EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "no run yet";

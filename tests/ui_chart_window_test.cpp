@@ -51,7 +51,7 @@ protected:
 
     // Hands over the plan and waits until its curves are on show.
     void Show(const PlanSnapshot& plan) {
-        QSignalSpy ready(window_.get(), &ChartWindow::dataReady);
+        QSignalSpy ready(window_.get(), &ChartWindow::DataReady);
         window_->ShowPlan(plan);
         ASSERT_TRUE(ready.wait(60000)) << "no curves for " << ChartTitle(plan);
         ASSERT_FALSE(window_->Busy());
@@ -173,7 +173,7 @@ TEST_F(ChartWindowTest, FollowsEachNewPlanAndDropsTheOneItReplaced) {
     Show(SinglePlan(1000, 50, 2));
     EXPECT_EQ(SeriesOf<QScatterSeries>(window_->OcView()).size(), 0u);
 
-    QSignalSpy ready(window_.get(), &ChartWindow::dataReady);
+    QSignalSpy ready(window_.get(), &ChartWindow::DataReady);
     window_->ShowPlan(SinglePlan(100000, 800, 6));  // replaced before its result can arrive
     const PlanSnapshot second = DoublePlanWithDesign();
     window_->ShowPlan(second);
@@ -314,7 +314,7 @@ TEST_F(ChartWindowTest, NothingToExportBeforeTheFirstCurves) {
 
 TEST_F(ChartWindowTest, ComputationErrorIsReportedInTheWindow) {
     Show(SinglePlan(1000, 50, 2));
-    QSignalSpy failed(window_.get(), &ChartWindow::computationFailed);
+    QSignalSpy failed(window_.get(), &ChartWindow::ComputationFailed);
     // The AOQ would write counts past the table of a lot of 10 items.
     window_->ShowPlan(SinglePlan(10, 4, 20));
     ASSERT_TRUE(failed.wait(60000));
@@ -330,7 +330,7 @@ TEST_F(ChartWindowTest, ComputationErrorIsReportedInTheWindow) {
 }
 
 TEST_F(ChartWindowTest, ClosingWhileComputingWaitsForTheWorker) {
-    QSignalSpy ready(window_.get(), &ChartWindow::dataReady);
+    QSignalSpy ready(window_.get(), &ChartWindow::DataReady);
     window_->ShowPlan(SinglePlan(2000000, 3000, 20));
     EXPECT_TRUE(window_->Busy());
     window_.reset();

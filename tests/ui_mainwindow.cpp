@@ -3,6 +3,8 @@
 // prompt answers, down to the 12 lines of the memo.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +25,7 @@
 
 #include "support/main_window_fixture.h"
 #include "support/modal_driver.h"
+#include "ui/guide_window.h"
 #include "ui/mainwindow.h"
 #include "ui/regional_qt.h"
 
@@ -82,7 +85,6 @@ TEST_F(MainWindowTest, WindowAndControlsAsDesigned) {
     EXPECT_EQ(Control<QLabel>("Label5")->text(), QString());
     EXPECT_EQ(Control<QPushButton>("Button1")->text(), QStringLiteral("Abbrechen"));
     EXPECT_TRUE(Memo()->toPlainText().isEmpty());
-    EXPECT_FALSE(Memo()->isReadOnly());
 }
 
 TEST_F(MainWindowTest, MenusInOrderWithNamesTagsAndStartChecks) {
@@ -106,19 +108,23 @@ TEST_F(MainWindowTest, MenusInOrderWithNamesTagsAndStartChecks) {
         {"Rechnung",
          {{"MenuItem1", "Optimaler Plan", 0, false, false},
           {"MenuItem2", "Einzelwerte", 0, false, false},
-          {"MenuItem3", "Funktionen", 0, false, false}}},
+          {"MenuItem3", "Funktionen", 0, false, false},
+          {"", "", 0, false, false},  // separator
+          {"ergebnisdatei", "Ergebnisdatei öffnen", 0, false, false}}},
         {"Grafik", {{"kennlinien", "Kennlinien anzeigen", 0, false, false}}},
+        {"Hilfe",
+         {{"anleitung", "Anleitung", 0, false, false}, {"ueber", "Über Stichprobenplaner", 0, false, false}}},
     };
     const QList<QAction*> menus = window_->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
     for (std::size_t m = 0; m < expected.size(); ++m) {
-        EXPECT_EQ(menus[m]->text(), QString::fromUtf8(expected[m].title));
+        EXPECT_EQ(Caption(menus[m]), QString::fromUtf8(expected[m].title));
         const QList<QAction*> items = menus[m]->menu()->actions();
         ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size())) << expected[m].title;
         for (qsizetype i = 0; i < items.size(); ++i) {
             const Item& e = expected[m].items[static_cast<std::size_t>(i)];
             EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(e.name));
-            EXPECT_EQ(items[i]->text(), QString::fromUtf8(e.caption)) << e.name;
+            EXPECT_EQ(Caption(items[i]), QString::fromUtf8(e.caption)) << e.name;
             EXPECT_EQ(items[i]->data().toInt(), e.tag) << e.name;
             EXPECT_EQ(items[i]->isCheckable(), e.checkable) << e.name;
             EXPECT_EQ(items[i]->isChecked(), e.checked) << e.name;
@@ -394,4 +400,117 @@ TEST_F(MainWindowTest, AbbrechenBetweenRunsChangesNothing) {
 }
 
 }  // namespace
+
+// Keyboard use: Alt letters open the menus, F10 opens the menu bar, F1 the
+// guide; the memo takes no typing but lets its text be selected and copied,
+// and Tab moves on.
+class KeyboardTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        MainWindowTest::TearDown();
+    }
+    // The menu that is open now, if any.
+    static QMenu* OpenMenu() {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+};
+
+TEST_F(KeyboardTest, AltLetterOpensEachMenu) {
+    const struct {
+        Qt::Key key;
+        const char* menu;
+    } cases[] = {{Qt::Key_P, "planart"}, {Qt::Key_D, "druck"}, {Qt::Key_R, "Rechnung"},
+                 {Qt::Key_G, "grafik"},  {Qt::Key_H, "hilfe"}};
+    for (const auto& c : cases) {
+        QTest::keyClick(window_.get(), c.key, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return OpenMenu() != nullptr; }, 2000)) << c.menu;
+        EXPECT_EQ(OpenMenu()->objectName(), QString::fromLatin1(c.menu));
+        OpenMenu()->close();
+        ASSERT_TRUE(QTest::qWaitFor([] { return OpenMenu() == nullptr; }, 2000));
+    }
+    EXPECT_TRUE(Memo()->toPlainText().isEmpty()) << "no letter reached the memo";
+}
+
+TEST_F(KeyboardTest, AltLettersChooseAnItemInAnOpenMenu) {
+    // Alt+P, then d: "doppelter Plan".
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenMenu() != nullptr; }, 2000));
+    QTest::keyClick(OpenMenu(), Qt::Key_D);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Action("doppplan")->isChecked(); }, 2000));
+    EXPECT_FALSE(Action("einfplan")->isChecked());
+}
+
+TEST_F(KeyboardTest, F10OpensTheMenuBarAtItsFirstMenu) {
+    QTest::keyClick(window_.get(), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenMenu() != nullptr; }, 2000));
+    EXPECT_EQ(OpenMenu()->objectName(), QStringLiteral("planart"));
+    // The arrow keys walk on to the next menu.
+    QTest::keyClick(OpenMenu(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenMenu() && OpenMenu()->objectName() == "druck"; }, 2000));
+}
+
+TEST_F(KeyboardTest, F1OpensTheGuide) {
+    EXPECT_EQ(window_->Guide(), nullptr);
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+    ASSERT_NE(window_->Guide(), nullptr);
+    EXPECT_TRUE(window_->Guide()->isVisible());
+    // Once more: the same window, not a second one.
+    GuideWindow* guide = window_->Guide();
+    guide->close();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+    EXPECT_EQ(window_->Guide(), guide);
+    EXPECT_TRUE(guide->isVisible());
+}
+
+TEST_F(KeyboardTest, MemoCannotBeEditedButItsTextCanBeCopied) {
+    ModalDriver driver;
+    driver.Cancel(QStringLiteral("Eingabe palpha="));
+    RunFromMenu("MenuItem2");
+    driver.ExpectDone();
+    const QString memo = Memo()->toPlainText();
+    ASSERT_FALSE(memo.isEmpty());
+    EXPECT_TRUE(Memo()->isReadOnly());
+
+    // Typing, deleting and pasting change nothing, also after selecting all.
+    Memo()->setFocus();
+    QTest::keyClicks(Memo(), QStringLiteral("xyz"));
+    QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Memo(), Qt::Key_Space);
+    QTest::keyClick(Memo(), Qt::Key_Delete);
+    QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QApplication::clipboard()->setText(QStringLiteral("eingefügt"));
+    QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Memo()->toPlainText(), memo);
+
+    // Select all and copy: the clipboard holds the results.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Memo(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), memo);
+    // A selection by keyboard too.
+    QTest::keyClick(Memo(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Memo(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Memo()->textCursor().selectedText(), memo.section(QLatin1Char('\n'), 0, 0));
+}
+
+TEST_F(KeyboardTest, TabMovesTheFocusOnFromTheMemo) {
+    Memo()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Memo()->hasFocus(); }, 2000));
+    QTest::keyClick(Memo(), Qt::Key_Tab);
+    EXPECT_FALSE(Memo()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("Button1"));
+    EXPECT_FALSE(Memo()->toPlainText().contains(QLatin1Char('\t')));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Memo()->hasFocus());
+}
+
 }  // namespace stp::ui

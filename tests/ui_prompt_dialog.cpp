@@ -1,6 +1,7 @@
 // The value prompt dialog with real widgets on the offscreen platform: live
 // validation while typing, Enter, cancel by button, Escape and close box,
 // the default it offers and the value it stores.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -8,7 +9,11 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "design/prompt_help.h"
+#include "support/main_window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/prompt_dialog.h"
 
@@ -26,10 +31,12 @@ const QColor kBlack(0, 0, 0);
 
 QColor TextColour(QLineEdit* edit) { return edit->palette().color(QPalette::Text); }
 
+QLabel* ExplanationOf(QWidget* dialog) { return dialog->findChild<QLabel*>(QStringLiteral("Explanation")); }
+
 TEST(PromptDialogLayout, ControlsAndTitleAsDesigned) {
     PromptDialog dialog(QStringLiteral("Eingabe palpha="), ValueKind::Real, 0.0, 1.0, ".");
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Eingabe palpha="));
-    EXPECT_EQ(dialog.size(), QSize(285, 70));
+    EXPECT_GE(dialog.width(), 285);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the dialog cannot be resized";
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
@@ -37,12 +44,25 @@ TEST(PromptDialogLayout, ControlsAndTitleAsDesigned) {
     QLineEdit* edit = EditOf(&dialog);
     QPushButton* ok = OkOf(&dialog);
     QPushButton* cancel = CancelOf(&dialog);
-    ASSERT_TRUE(edit && ok && cancel);
+    QLabel* explanation = ExplanationOf(&dialog);
+    ASSERT_TRUE(edit && ok && cancel && explanation);
     EXPECT_EQ(edit->geometry(), QRect(8, 8, 185, 21));
-    EXPECT_EQ(ok->geometry(), QRect(8, 40, 75, 25));
-    EXPECT_EQ(cancel->geometry(), QRect(120, 40, 75, 25));
     EXPECT_EQ(ok->text(), QStringLiteral("Ok"));
     EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+
+    // The explanation lies between the field and the buttons, whole: the
+    // dialog has grown to fit it.
+    EXPECT_EQ(explanation->text(), QString::fromStdString(PromptHelp("Eingabe palpha=", ".")));
+    EXPECT_TRUE(explanation->wordWrap());
+    EXPECT_EQ(explanation->x(), 8);
+    EXPECT_GT(explanation->y(), edit->geometry().bottom());
+    EXPECT_GE(explanation->height(), explanation->heightForWidth(explanation->width()));
+    EXPECT_GT(explanation->height(), explanation->fontMetrics().height()) << "a long explanation wraps";
+    EXPECT_TRUE(dialog.rect().contains(explanation->geometry()));
+    // The buttons keep their size and columns below it.
+    EXPECT_EQ(ok->geometry(), QRect(8, explanation->geometry().bottom() + 7, 75, 25));
+    EXPECT_EQ(cancel->geometry(), QRect(120, ok->y(), 75, 25));
+    EXPECT_EQ(dialog.height(), ok->geometry().bottom() + 1 + 5);
 }
 
 struct TypedCase {
@@ -75,6 +95,10 @@ TEST_P(TypedText, ColourAndOkFollowTheText) {
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
     EXPECT_EQ(OkOf(&dialog)->isEnabled(), c.accepted);
     EXPECT_EQ(TextColour(edit), c.accepted ? kBlack : kRed);
+    // The line below the field explains the value, or says why the text is refused.
+    const QString explanation = QString::fromStdString(PromptHelp(c.title, c.sep));
+    const auto reason = PromptTextRefusal(c.text, c.kind, c.lower, c.upper, c.sep);
+    EXPECT_EQ(ExplanationOf(&dialog)->text(), c.accepted ? explanation : QString::fromStdString(reason.value_or("")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +138,66 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"Eingabe palpha=", ValueKind::Real, 0.0, 1.0, ",", "1,5", false},
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ",", "1.000,5", false},
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ",", "0,,5", false}));
+
+struct ReasonCase {
+    const char* title;
+    ValueKind kind;
+    double lower, upper;
+    const char* sep;
+    const char* text;
+    const char* reason;
+    const char* good;  // a text the prompt accepts
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.title << " text \"" << c.text << "\""; }
+
+class RefusedText : public ::testing::TestWithParam<ReasonCase> {};
+
+// While a text is refused the line below the field names the reason in red
+// and "Ok" stays disabled, also for Enter; a good text brings the
+// explanation back, and the dialog keeps its size and place meanwhile.
+TEST_P(RefusedText, ShowsItsReasonUntilTheTextIsGood) {
+    const ReasonCase& c = GetParam();
+    QWidget owner;
+    owner.setGeometry(200, 150, 596, 423);
+    owner.show();
+    PromptDialog dialog(QString::fromUtf8(c.title), c.kind, c.lower, c.upper, c.sep, &owner);
+    dialog.SetDefaultText(QStringLiteral("0"));
+    dialog.show();
+    const QRect placed = dialog.geometry();
+    QLabel* line = ExplanationOf(&dialog);
+    const QString explanation = QString::fromStdString(PromptHelp(c.title, c.sep));
+    ASSERT_FALSE(explanation.isEmpty());
+    EXPECT_EQ(line->text(), explanation);
+
+    TypeInto(EditOf(&dialog), QString::fromUtf8(c.text));
+    EXPECT_EQ(line->text(), QString::fromUtf8(c.reason));
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), kRed);
+    EXPECT_FALSE(OkOf(&dialog)->isEnabled());
+    QTest::keyClick(EditOf(&dialog), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.geometry(), placed);
+
+    TypeInto(EditOf(&dialog), QString::fromUtf8(c.good));
+    EXPECT_EQ(line->text(), explanation);
+    EXPECT_NE(line->palette().color(QPalette::WindowText), kRed);
+    EXPECT_TRUE(OkOf(&dialog)->isEnabled());
+    EXPECT_EQ(dialog.geometry(), placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, RefusedText,
+    ::testing::Values(
+        ReasonCase{"Eingabe palpha=", ValueKind::Real, 0.0, 1.0, ",", "abc", "keine Zahl", "0,1"},
+        ReasonCase{"Eingabe palpha=", ValueKind::Real, 0.0, 1.0, ",", "3", "Wert muss zwischen 0 und 1 liegen", "0,1"},
+        ReasonCase{"Eingabe pbeta=", ValueKind::Real, 0.0, 1.0, ",", "", "Wert fehlt", "0,1"},
+        ReasonCase{"Eingabe alpha=", ValueKind::Real, 0.0, 0.2, ",", "0,3", "Wert muss zwischen 0 und 0,2 liegen", "0,1"},
+        ReasonCase{"Eingabe beta=", ValueKind::Real, 0.0, 0.2, ".", "0.25", "Wert muss zwischen 0 und 0.2 liegen", "0.1"},
+        ReasonCase{"Eingabe Endwert p=", ValueKind::Real, 0.0, 0.0, ",", "1e999", "Zahl zu groß", "0,1"},
+        ReasonCase{"Eingabe N=", ValueKind::Integer, 0, 0, ",", "12,5", "ganze Zahl erwartet", "1"},
+        ReasonCase{"Eingabe N=", ValueKind::Integer, 0, 0, ".", "2147483648", "zu groß für eine ganze Zahl", "1"},
+        ReasonCase{"Eingabe nstuetz=", ValueKind::Integer, 0, 0, ".", "-99999999999", "zu klein für eine ganze Zahl", "1"},
+        ReasonCase{"Eingabe Faktor=", ValueKind::Integer, 1, 10, ".", "11", "Wert muss zwischen 1 und 10 liegen", "1"}));
 
 TEST(PromptDialogKeys, EnterOnRefusedTextLeavesTheDialogOpenAndOnGoodTextConfirms) {
     double value = 0.05;
@@ -239,6 +323,105 @@ TEST(PromptDialogWindow, TitleIsThePromptTextAndTheParentIsTheCaller) {
     const QPoint offset = dialog_geometry.center() - owner.geometry().center();
     EXPECT_LE(offset.manhattanLength(), 4) << "dialog at " << dialog_geometry.x() << "," << dialog_geometry.y();
 }
+
+
+// Every prompt that the commands of the window open, in every mode and for
+// both plan kinds, explains its value below the field.
+struct ModeCase {
+    const char* kind;     // radio item of "Planart"
+    const char* command;  // item of "Rechnung"
+    std::vector<std::pair<const char*, const char*>> prompts;  // title, text typed (nullptr: confirm)
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.kind << " " << c.command; }
+
+class EveryPrompt : public stp::testing::MainWindowFixture, public ::testing::WithParamInterface<ModeCase> {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        RegionalSettings regional = stp::testing::TestRegional();
+        regional.decimal_separator = ",";
+        OpenWindow(regional);
+    }
+};
+
+TEST_P(EveryPrompt, ShowsItsExplanation) {
+    const ModeCase& c = GetParam();
+    std::vector<std::string> titles;
+    std::vector<QString> shown;
+    ModalDriver driver;
+    for (const auto& [title, text] : c.prompts) {
+        driver.Prompt(QString::fromUtf8(title), [&, text = text](QWidget* d) {
+            titles.push_back(d->windowTitle().toStdString());
+            shown.push_back(ExplanationOf(d)->text());
+            if (text) TypeInto(EditOf(d), QString::fromUtf8(text));
+            QTest::keyClick(EditOf(d), Qt::Key_Return);
+        });
+    }
+    Action(c.kind)->trigger();
+    RunFromMenu(c.command);
+    driver.ExpectDone();
+    EXPECT_TRUE(driver.Messages().empty());
+
+    ASSERT_EQ(titles.size(), c.prompts.size());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        EXPECT_FALSE(shown[i].trimmed().isEmpty()) << titles[i];
+        EXPECT_EQ(shown[i], QString::fromStdString(PromptHelp(titles[i], ","))) << titles[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, EveryPrompt,
+    ::testing::Values(
+        ModeCase{"einfplan",
+                 "MenuItem1",
+                 {{"Eingabe palpha=", nullptr},
+                  {"Eingabe pbeta=", nullptr},
+                  {"Eingabe alpha=", nullptr},
+                  {"Eingabe beta=", nullptr},
+                  {"Eingabe N=", "200"}}},
+        ModeCase{"doppplan",
+                 "MenuItem1",
+                 {{"Eingabe palpha=", nullptr},
+                  {"Eingabe pbeta=", nullptr},
+                  {"Eingabe alpha=", nullptr},
+                  {"Eingabe beta=", nullptr},
+                  {"Eingabe N=", "200"},
+                  {"Eingabe Faktor=", nullptr}}},
+        ModeCase{"einfplan",
+                 "MenuItem2",
+                 {{"Eingabe palpha=", nullptr},
+                  {"Eingabe pbeta=", nullptr},
+                  {"Eingabe N=", "200"},
+                  {"Eingabe n=", "20"},
+                  {"Eingabe c=", "1"}}},
+        ModeCase{"doppplan",
+                 "MenuItem2",
+                 {{"Eingabe palpha=", nullptr},
+                  {"Eingabe pbeta=", nullptr},
+                  {"Eingabe N=", "200"},
+                  {"Eingabe n1=", "20"},
+                  {"Eingabe n2=", "20"},
+                  {"Eingabe c1=", "0"},
+                  {"Eingabe c2=", "2"},
+                  {"Eingabe c3=", "3"}}},
+        ModeCase{"einfplan",
+                 "MenuItem3",
+                 {{"Eingabe N=", "200"},
+                  {"Eingabe Endwert p=", "0,1"},
+                  {"Eingabe nstuetz=", "5"},
+                  {"Eingabe n=", "20"},
+                  {"Eingabe c=", "1"}}},
+        ModeCase{"doppplan",
+                 "MenuItem3",
+                 {{"Eingabe N=", "200"},
+                  {"Eingabe Endwert p=", "0,1"},
+                  {"Eingabe nstuetz=", "5"},
+                  {"Eingabe n1=", "20"},
+                  {"Eingabe n2=", "20"},
+                  {"Eingabe c1=", "0"},
+                  {"Eingabe c2=", "2"},
+                  {"Eingabe c3=", "3"}}}));
 
 }  // namespace
 }  // namespace stp::ui

@@ -228,7 +228,14 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsASearch) {
             .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"));
         Action("wenigD")->trigger();
         Action("MenuItem1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c = ")); }, kLongWait))
+        // Past c = 0, so that the file holds a trace line and a closing empty
+        // line would show.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                return Status().startsWith(QStringLiteral("Suche: c = ")) &&
+                       !Status().startsWith(QStringLiteral("Suche: c = 0,"));
+            },
+            kLongWait))
             << Status().toStdString();
         driver.ExpectDone();
     }

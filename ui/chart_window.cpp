@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "design/number_texts.h"
+#include "ui/progress_steps.h"
 
 namespace stp::ui {
 
@@ -60,9 +61,6 @@ constexpr const char* kComputing = "Kennlinien werden berechnet …";
 constexpr const char* kComputeFailed = "Die Kennlinien konnten nicht berechnet werden: %1";
 constexpr const char* kWriteFailed = "Die Datei \"%1\" konnte nicht geschrieben werden.";
 constexpr const char* kNoCurves = "Es sind noch keine Kennlinien berechnet.";
-
-// Progress reports of the worker, in steps of 1/1000.
-constexpr int kProgressSteps = 1000;
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -109,15 +107,15 @@ struct ChartWindow::Outcome {
 };
 
 ChartWindow::ChartWindow(std::string decimal_separator, QWidget* parent)
-    : QMainWindow(parent), sep_(std::move(decimal_separator)) {
+    : QMainWindow(parent), decimal_separator_(std::move(decimal_separator)) {
     setObjectName(QStringLiteral("ChartWindow"));
     setWindowTitle(Q(kWindowTitle));
     // Two workers: a newer plan need not wait for a cancelled computation
     // that is still inside an AOQL search.
     pool_.setMaxThreadCount(2);
-    createCharts();
-    createActions();
-    resize(860, 600);
+    CreateCharts();
+    CreateActions();
+    resize(kChartWindowSize);
 }
 
 ChartWindow::~ChartWindow() {
@@ -125,7 +123,7 @@ ChartWindow::~ChartWindow() {
     pool_.waitForDone();
 }
 
-void ChartWindow::createCharts() {
+void ChartWindow::CreateCharts() {
     oc_x_ = NewAxis(kQualityAxis);
     oc_y_ = NewAxis(kOcAxis);
     aoq_x_ = NewAxis(kQualityAxis);
@@ -148,26 +146,26 @@ void ChartWindow::createCharts() {
     status_label_->setObjectName(QStringLiteral("StatusLabel"));
     hover_label_ = new QLabel(this);
     hover_label_->setObjectName(QStringLiteral("HoverLabel"));
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("ChartProgress"));
-    progress_->setRange(0, kProgressSteps);
-    progress_->setMaximumWidth(200);
-    progress_->hide();
+    progress_bar_ = new QProgressBar(this);
+    progress_bar_->setObjectName(QStringLiteral("ChartProgress"));
+    progress_bar_->setRange(0, kProgressSteps);
+    progress_bar_->setMaximumWidth(200);
+    progress_bar_->hide();
     statusBar()->addWidget(status_label_);
     statusBar()->addWidget(hover_label_, 1);
-    statusBar()->addPermanentWidget(progress_);
+    statusBar()->addPermanentWidget(progress_bar_);
 }
 
-void ChartWindow::createActions() {
+void ChartWindow::CreateActions() {
     export_png_ = new QAction(Q(kExportPng), this);
     export_png_->setObjectName(QStringLiteral("ExportPng"));
     export_svg_ = new QAction(Q(kExportSvg), this);
     export_svg_->setObjectName(QStringLiteral("ExportSvg"));
     export_csv_ = new QAction(Q(kExportCsv), this);
     export_csv_->setObjectName(QStringLiteral("ExportCsv"));
-    connect(export_png_, &QAction::triggered, this, &ChartWindow::exportPngClicked);
-    connect(export_svg_, &QAction::triggered, this, &ChartWindow::exportSvgClicked);
-    connect(export_csv_, &QAction::triggered, this, &ChartWindow::exportCsvClicked);
+    connect(export_png_, &QAction::triggered, this, &ChartWindow::ExportPngClick);
+    connect(export_svg_, &QAction::triggered, this, &ChartWindow::ExportSvgClick);
+    connect(export_csv_, &QAction::triggered, this, &ChartWindow::ExportCsvClick);
 
     QMenu* menu = menuBar()->addMenu(Q(kExportMenu));
     menu->setObjectName(QStringLiteral("ExportMenu"));
@@ -193,15 +191,15 @@ void ChartWindow::ShowPlan(const PlanSnapshot& plan) {
 
     setWindowTitle(Q(kWindowTitle) + QStringLiteral(" – ") + Q(ChartTitle(plan)));
     status_label_->setText(Q(kComputing));
-    progress_->setValue(0);
-    progress_->show();
+    progress_bar_->setValue(0);
+    progress_bar_->show();
 
     auto* watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, generation](int value) {
-        if (generation == generation_) progress_->setValue(value);
+        if (generation == generation_) progress_bar_->setValue(value);
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        if (watcher->future().resultCount() > 0) finishComputation(generation, watcher->result());
+        if (watcher->future().resultCount() > 0) FinishComputation(generation, watcher->result());
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(&pool_, [plan, cancel](QPromise<Outcome>& promise) {
@@ -218,70 +216,77 @@ void ChartWindow::ShowPlan(const PlanSnapshot& plan) {
     }));
 }
 
-void ChartWindow::finishComputation(quint64 generation, const Outcome& outcome) {
+void ChartWindow::FinishComputation(quint64 generation, const Outcome& outcome) {
     if (generation != generation_) return;  // a newer plan has taken over
     busy_ = false;
-    progress_->hide();
+    progress_bar_->hide();
     if (!outcome.error.isEmpty()) {
         // No curves of an earlier plan may stay on show under this plan's name.
         data_ = ChartData{};
         data_.plan = plan_;
-        fillCharts();
+        FillCharts();
         const QString text = Q(kComputeFailed).arg(outcome.error);
         status_label_->setText(text);
-        emit computationFailed(text);
+        emit ComputationFailed(text);
         return;
     }
     if (!outcome.data.complete) return;
     status_label_->clear();
     data_ = outcome.data;
-    fillCharts();
-    emit dataReady();
+    FillCharts();
+    emit DataReady();
 }
 
-void ChartWindow::fillCharts() {
-    const ChartData& d = data_;
-    const QString plan_title = Q(ChartTitle(d.plan));
-    const bool has_curves = !d.p.empty();
+void ChartWindow::FillCharts() {
+    const QString plan_title = Q(ChartTitle(data_.plan));
+    const bool has_curves = !data_.p.empty();
     for (QAction* a : {export_png_, export_svg_, export_csv_}) a->setEnabled(has_curves);
     for (QChartView* v : {oc_view_, aoq_view_, effort_view_}) v->chart()->removeAllSeries();
     oc_view_->chart()->setTitle(Q(kOcTitle) + QStringLiteral(" – ") + plan_title);
     aoq_view_->chart()->setTitle(Q(kAoqTitle) + QStringLiteral(" – ") + plan_title);
     effort_view_->chart()->setTitle(Q(kEffortTitle) + QStringLiteral(" – ") + plan_title);
     if (!has_curves) return;
-    const double p_end = d.p.back();
 
-    auto add_curve = [this](QChart* chart, QValueAxis* x, QValueAxis* y, const char* name,
-                            const std::vector<double>& values) {
-        auto* series = new QLineSeries;
-        series->setName(Q(name));
-        series->replace(CurvePoints(data_.p, values));
-        chart->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
-        const QString curve = Q(name);
-        connect(series, &QLineSeries::hovered, this, [this, curve, &values](const QPointF& point, bool state) {
-            showHover(curve, values, point, state);
-        });
-        return series;
-    };
-    // The texts of the design points in the legend and the hover text.
-    auto point_text = [this](const char* name, double p, double value) {
-        return Q(name) + QStringLiteral(" = (") + Q(FormatReal(4, p, sep_)) + QStringLiteral("; ") +
-               Q(FormatReal(4, value, sep_)) + QStringLiteral(")");
-    };
+    const double p_end = data_.p.back();
+    FillOcChart(p_end);
+    FillAoqChart(p_end);
+    FillEffortChart(p_end);
+    for (QValueAxis* axis : {oc_x_, aoq_x_, effort_x_, aoq_y_, effort_y_}) axis->applyNiceNumbers();
+    // L(p) keeps its axis from 0 to 1.
+    oc_y_->setRange(0.0, 1.0);
+}
 
-    // OC curve with the design points.
+void ChartWindow::AddCurve(QChart* chart, QValueAxis* x, QValueAxis* y, const char* name,
+                           const std::vector<double>& values) {
+    auto* series = new QLineSeries;
+    series->setName(Q(name));
+    series->replace(CurvePoints(data_.p, values));
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    const QString curve = Q(name);
+    connect(series, &QLineSeries::hovered, this, [this, curve, &values](const QPointF& point, bool state) {
+        ShowHover(curve, values, point, state);
+    });
+}
+
+QString ChartWindow::PointText(const char* name, double p, double value) const {
+    return Q(name) + QStringLiteral(" = (") + Q(FormatReal(4, p, decimal_separator_)) + QStringLiteral("; ") +
+           Q(FormatReal(4, value, decimal_separator_)) + QStringLiteral(")");
+}
+
+void ChartWindow::FillOcChart(double p_end) {
     QChart* oc = oc_view_->chart();
-    add_curve(oc, oc_x_, oc_y_, kOcCurve, d.oc);
-    if (d.plan.has_design_points) {
+    AddCurve(oc, oc_x_, oc_y_, kOcCurve, data_.oc);
+    if (data_.plan.has_design_points) {
+        const PlanSnapshot& plan = data_.plan;
         const struct {
             const char* name;
             double p, value;
-        } marks[] = {{kProducerPoint, d.plan.palpha, 1.0 - d.plan.alpha}, {kConsumerPoint, d.plan.pbeta, d.plan.beta}};
+        } marks[] = {{kProducerPoint, plan.palpha, 1.0 - plan.alpha}, {kConsumerPoint, plan.pbeta, plan.beta}};
         for (const auto& m : marks) {
             auto* mark = new QScatterSeries;
-            const QString text = point_text(m.name, m.p, m.value);
+            const QString text = PointText(m.name, m.p, m.value);
             mark->setName(text);
             mark->setMarkerSize(11.0);
             mark->append(m.p, m.value);
@@ -297,44 +302,42 @@ void ChartWindow::fillCharts() {
     }
     oc_x_->setRange(0.0, p_end);
     oc_y_->setRange(0.0, 1.0);
+}
 
-    // AOQ curve with the AOQL as a horizontal line.
+void ChartWindow::FillAoqChart(double p_end) {
     QChart* aoq = aoq_view_->chart();
-    add_curve(aoq, aoq_x_, aoq_y_, kAoqCurve, d.aoq);
-    double aoq_top = MaxOf(d.aoq);
-    if (d.has_aoql) {
+    AddCurve(aoq, aoq_x_, aoq_y_, kAoqCurve, data_.aoq);
+    double top = MaxOf(data_.aoq);
+    if (data_.has_aoql) {
         auto* line = new QLineSeries;
-        line->setName(QStringLiteral("AOQL = ") + Q(FormatReal(4, d.aoql, sep_)));
-        line->append(0.0, d.aoql);
-        line->append(p_end, d.aoql);
+        line->setName(QStringLiteral("AOQL = ") + Q(FormatReal(4, data_.aoql, decimal_separator_)));
+        line->append(0.0, data_.aoql);
+        line->append(p_end, data_.aoql);
         QPen pen = line->pen();
         pen.setStyle(Qt::DashLine);
         line->setPen(pen);
         aoq->addSeries(line);
         line->attachAxis(aoq_x_);
         line->attachAxis(aoq_y_);
-        aoq_top = std::max(aoq_top, d.aoql);
+        top = std::max(top, data_.aoql);
     }
     aoq_x_->setRange(0.0, p_end);
-    aoq_y_->setRange(0.0, aoq_top > 0.0 ? aoq_top * 1.1 : 1.0);
-
-    // Inspection effort, curtailed and (double plans) uncurtailed.
-    QChart* effort = effort_view_->chart();
-    add_curve(effort, effort_x_, effort_y_, kCurtailedCurve, d.curtailed);
-    double effort_top = MaxOf(d.curtailed);
-    if (d.IsDouble()) {
-        add_curve(effort, effort_x_, effort_y_, kUncurtailedCurve, d.uncurtailed);
-        effort_top = std::max(effort_top, MaxOf(d.uncurtailed));
-    }
-    effort_x_->setRange(0.0, p_end);
-    effort_y_->setRange(0.0, effort_top > 0.0 ? effort_top * 1.05 : 1.0);
-
-    for (QValueAxis* axis : {oc_x_, aoq_x_, effort_x_, aoq_y_, effort_y_}) axis->applyNiceNumbers();
-    // L(p) keeps its axis from 0 to 1.
-    oc_y_->setRange(0.0, 1.0);
+    aoq_y_->setRange(0.0, top > 0.0 ? top * 1.1 : 1.0);
 }
 
-void ChartWindow::showHover(const QString& curve, const std::vector<double>& values, const QPointF& point,
+void ChartWindow::FillEffortChart(double p_end) {
+    QChart* effort = effort_view_->chart();
+    AddCurve(effort, effort_x_, effort_y_, kCurtailedCurve, data_.curtailed);
+    double top = MaxOf(data_.curtailed);
+    if (data_.IsDouble()) {
+        AddCurve(effort, effort_x_, effort_y_, kUncurtailedCurve, data_.uncurtailed);
+        top = std::max(top, MaxOf(data_.uncurtailed));
+    }
+    effort_x_->setRange(0.0, p_end);
+    effort_y_->setRange(0.0, top > 0.0 ? top * 1.05 : 1.0);
+}
+
+void ChartWindow::ShowHover(const QString& curve, const std::vector<double>& values, const QPointF& point,
                             bool state) {
     if (!state || data_.p.empty()) {
         hover_label_->clear();
@@ -347,13 +350,13 @@ void ChartWindow::showHover(const QString& curve, const std::vector<double>& val
     std::size_t i = static_cast<std::size_t>(it - p.begin());
     if (i == p.size() || (i > 0 && point.x() - p[i - 1] < p[i] - point.x())) --i;
     if (i >= values.size()) return;
-    const QString text = QStringLiteral("p = ") + Q(FormatReal(5, p[i], sep_)) + QStringLiteral("; ") + curve +
-                         QStringLiteral(" = ") + Q(FormatReal(6, values[i], sep_));
+    const QString text = QStringLiteral("p = ") + Q(FormatReal(5, p[i], decimal_separator_)) + QStringLiteral("; ") + curve +
+                         QStringLiteral(" = ") + Q(FormatReal(6, values[i], decimal_separator_));
     hover_label_->setText(text);
     QToolTip::showText(QCursor::pos(), text, CurrentView());
 }
 
-bool ChartWindow::writeFile(const QString& path, const QByteArray& bytes, const QString& reason) {
+bool ChartWindow::WriteFile(const QString& path, const QByteArray& bytes, const QString& reason) {
     QSaveFile file(path);
     QString error = reason;
     if (error.isEmpty()) {
@@ -368,7 +371,7 @@ bool ChartWindow::writeFile(const QString& path, const QByteArray& bytes, const 
     return false;
 }
 
-bool ChartWindow::refuseWithoutData(const QString& path) {
+bool ChartWindow::RefuseWithoutData(const QString& path) {
     if (!data_.p.empty()) return false;
     QMessageBox::warning(this, Q(kWindowTitle),
                          Q(kWriteFailed).arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n") + Q(kNoCurves));
@@ -376,17 +379,17 @@ bool ChartWindow::refuseWithoutData(const QString& path) {
 }
 
 bool ChartWindow::ExportPng(const QString& path) {
-    if (refuseWithoutData(path)) return false;
+    if (RefuseWithoutData(path)) return false;
     const QPixmap picture = CurrentView()->grab();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG")) return writeFile(path, {}, QStringLiteral("PNG"));
-    return writeFile(path, bytes);
+    if (!picture.save(&buffer, "PNG")) return WriteFile(path, {}, QStringLiteral("PNG"));
+    return WriteFile(path, bytes);
 }
 
 bool ChartWindow::ExportSvg(const QString& path) {
-    if (refuseWithoutData(path)) return false;
+    if (RefuseWithoutData(path)) return false;
     QChartView* view = CurrentView();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -399,35 +402,35 @@ bool ChartWindow::ExportSvg(const QString& path) {
     svg.setTitle(windowTitle());
     svg.setDescription(view->chart()->title());
     QPainter painter;
-    if (!painter.begin(&svg)) return writeFile(path, {}, QStringLiteral("SVG"));
+    if (!painter.begin(&svg)) return WriteFile(path, {}, QStringLiteral("SVG"));
     view->render(&painter);
     painter.end();
-    return writeFile(path, bytes);
+    return WriteFile(path, bytes);
 }
 
 bool ChartWindow::ExportCsv(const QString& path) {
-    if (refuseWithoutData(path)) return false;
-    return writeFile(path, QByteArray::fromStdString(ChartCsv(data_)));
+    if (RefuseWithoutData(path)) return false;
+    return WriteFile(path, QByteArray::fromStdString(ChartCsv(data_)));
 }
 
-QString ChartWindow::askPath(const QString& caption, const QString& filter, const QString& suffix) {
+QString ChartWindow::AskPath(const QString& caption, const QString& filter, const QString& suffix) {
     QString path = QFileDialog::getSaveFileName(this, caption, QStringLiteral("kennlinien.") + suffix, filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".") + suffix;
     return path;
 }
 
-void ChartWindow::exportPngClicked() {
-    const QString path = askPath(Q(kExportPng), QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+void ChartWindow::ExportPngClick() {
+    const QString path = AskPath(Q(kExportPng), QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     if (!path.isEmpty()) ExportPng(path);
 }
 
-void ChartWindow::exportSvgClicked() {
-    const QString path = askPath(Q(kExportSvg), QStringLiteral("SVG (*.svg)"), QStringLiteral("svg"));
+void ChartWindow::ExportSvgClick() {
+    const QString path = AskPath(Q(kExportSvg), QStringLiteral("SVG (*.svg)"), QStringLiteral("svg"));
     if (!path.isEmpty()) ExportSvg(path);
 }
 
-void ChartWindow::exportCsvClicked() {
-    const QString path = askPath(Q(kExportCsv), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
+void ChartWindow::ExportCsvClick() {
+    const QString path = AskPath(Q(kExportCsv), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
     if (!path.isEmpty()) ExportCsv(path);
 }
 

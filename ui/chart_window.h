@@ -6,6 +6,7 @@
 // so the window never waits for them and never touches the run's tables.
 #include <QMainWindow>
 #include <QMetaType>
+#include <QSize>
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
@@ -31,6 +32,11 @@ QT_END_NAMESPACE
 Q_DECLARE_METATYPE(stp::PlanSnapshot)
 
 namespace stp::ui {
+
+// The size the chart window opens at, and the least it narrows to in order
+// to stand beside the main window.
+inline constexpr QSize kChartWindowSize(860, 600);
+inline constexpr QSize kChartWindowMinimum(480, 360);
 
 class ChartWindow : public QMainWindow {
     Q_OBJECT
@@ -66,29 +72,40 @@ public slots:
 
 signals:
     // The curves of the latest plan are on show.
-    void dataReady();
+    void DataReady();
     // The latest plan's curves could not be computed; `text` says why.
-    void computationFailed(const QString& text);
+    void ComputationFailed(const QString& text);
 
 private slots:
-    void exportPngClicked();
-    void exportSvgClicked();
-    void exportCsvClicked();
+    void ExportPngClick();
+    void ExportSvgClick();
+    void ExportCsvClick();
 
 private:
     struct Outcome;
 
-    void createCharts();
-    void createActions();
-    void finishComputation(quint64 generation, const Outcome& outcome);
-    void fillCharts();
-    void showHover(const QString& curve, const std::vector<double>& values, const QPointF& point, bool state);
+    void CreateCharts();
+    void CreateActions();
+    void FinishComputation(quint64 generation, const Outcome& outcome);
+    // Shows the curves of data_ (none when it has no grid) under its plan's name.
+    void FillCharts();
+    // The OC curve with the two design points.
+    void FillOcChart(double p_end);
+    // The AOQ curve with the AOQL as a horizontal line.
+    void FillAoqChart(double p_end);
+    // Inspection effort, curtailed and (double plans) uncurtailed.
+    void FillEffortChart(double p_end);
+    // Adds the curve `values` over data_.p, with hover values, to `chart`.
+    void AddCurve(QChart* chart, QValueAxis* x, QValueAxis* y, const char* name, const std::vector<double>& values);
+    // "name = (p; value)" of a design point, in the regional notation.
+    QString PointText(const char* name, double p, double value) const;
+    void ShowHover(const QString& curve, const std::vector<double>& values, const QPointF& point, bool state);
     // Writes `bytes` to `path`; on failure a message box naming the file.
-    bool writeFile(const QString& path, const QByteArray& bytes, const QString& reason = QString());
-    bool refuseWithoutData(const QString& path);
-    QString askPath(const QString& caption, const QString& filter, const QString& suffix);
+    bool WriteFile(const QString& path, const QByteArray& bytes, const QString& reason = QString());
+    bool RefuseWithoutData(const QString& path);
+    QString AskPath(const QString& caption, const QString& filter, const QString& suffix);
 
-    std::string sep_;
+    std::string decimal_separator_;
     ChartData data_;
     PlanSnapshot plan_;  // the latest plan handed over
     bool busy_ = false;
@@ -112,7 +129,7 @@ private:
     QAction* export_csv_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* hover_label_ = nullptr;
-    QProgressBar* progress_ = nullptr;
+    QProgressBar* progress_bar_ = nullptr;
 };
 
 }  // namespace stp::ui

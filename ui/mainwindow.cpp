@@ -4,7 +4,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -14,8 +19,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -23,8 +30,12 @@
 
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
+#include "ui/about_box.h"
 #include "ui/chart_window.h"
+#include "ui/guide_window.h"
+#include "ui/progress_steps.h"
 #include "ui/ui_thread_dialog.h"
+#include "ui/window_placement.h"
 
 namespace stp::ui {
 
@@ -34,12 +45,23 @@ constexpr const char* kWindowTitle = "Simulation";
 constexpr const char* kElapsedCaption = "verbauchte Zeit:";
 constexpr const char* kRemainingCaption = "braucht noch: ";
 constexpr const char* kCancelCaption = "Abbrechen";
-constexpr const char* kChartMenu = "Grafik";
-constexpr const char* kChartItem = "Kennlinien anzeigen";
 constexpr const char* kUnknownError = "Unbekannter Fehler in der Rechnung.";
+constexpr const char* kOpenResultFailed = "Die Ergebnisdatei \"%1\" im Ordner \"%2\" kann nicht geöffnet werden.";
+// The result path takes at most this share of the status bar; a longer path
+// is shortened in its middle and shown whole as the label's tool tip.
+constexpr int kResultPathMaxWidth = 400;
 
-// The progress bar counts in steps of 1/1000 of a run.
-constexpr int kProgressSteps = 1000;
+// Menu captions; the letter after '&' opens the menu with Alt, or chooses
+// the item in an open menu.
+constexpr const char* kPlanKindMenu = "&Planart";
+constexpr const char* kPrintLevelMenu = "&Druck";
+constexpr const char* kCalculationMenu = "&Rechnung";
+constexpr const char* kChartMenu = "&Grafik";
+constexpr const char* kChartItem = "&Kennlinien anzeigen";
+constexpr const char* kHelpMenu = "&Hilfe";
+constexpr const char* kGuideItem = "&Anleitung";
+constexpr const char* kAboutItem = "Ü&ber Stichprobenplaner";
+
 // The display follows a run ten times a second.
 constexpr int kRunTickMs = 100;
 // A remaining time is estimated after this much computing within the
@@ -47,8 +69,8 @@ constexpr int kRunTickMs = 100;
 constexpr qint64 kEstimateAfterMs = 500;
 
 // The designed sizes of the two labels that show times.
-constexpr QSize kLabel2Size(52, 14);
-constexpr QSize kLabel5Size(1, 1);
+constexpr QSize kElapsedTimeSize(52, 14);
+constexpr QSize kRemainingTimeSize(1, 1);
 
 // Client area below the menu bar, status bar included.
 constexpr int kClientWidth = 596;
@@ -96,8 +118,8 @@ MainWindow::MainWindow(RegionalSettings regional, QWidget* parent)
     state_.regional = std::move(regional);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowTitle));
-    createControls();
-    createActions();
+    CreateControls();
+    CreateActions();
 
     // Fixed size: the window is exactly its menu bar, the client area and
     // the status bar, and cannot be resized.
@@ -112,100 +134,143 @@ MainWindow::~MainWindow() {
     StopRunAndWait();
 }
 
-void MainWindow::createControls() {
+void MainWindow::CreateControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Client"));
     client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
     setCentralWidget(client);
 
-    Memo1 = new QPlainTextEdit(client);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(0, 0, 537, 289);
+    // The results can be selected and copied but not changed; Tab leaves
+    // the memo for the next control instead of typing a tab.
+    memo_ = new QPlainTextEdit(client);
+    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setGeometry(0, 0, 537, 289);
+    memo_->setReadOnly(true);
+    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memo_->setTabChangesFocus(true);
 
-    Label1 = PlacedLabel(client, "Label1", QString::fromUtf8(kElapsedCaption), 8, 296, 79, 14);
-    Label2 = PlacedLabel(client, "Label2", QString(17, QLatin1Char(' ')), 88, 312, 52, 14);
-    Label3 = PlacedLabel(client, "Label3", QString(), 224, 312, 1, 1);
-    Label4 = PlacedLabel(client, "Label4", QString::fromUtf8(kRemainingCaption), 328, 296, 70, 14);
-    Label5 = PlacedLabel(client, "Label5", QString(), 400, 312, 1, 1);
+    // The captions and the empty label of the design stay as they are; the
+    // window changes only the two labels that show times.
+    PlacedLabel(client, "Label1", QString::fromUtf8(kElapsedCaption), 8, 296, 79, 14);
+    elapsed_time_ = PlacedLabel(client, "Label2", QString(17, QLatin1Char(' ')), 88, 312, 52, 14);
+    PlacedLabel(client, "Label3", QString(), 224, 312, 1, 1);
+    PlacedLabel(client, "Label4", QString::fromUtf8(kRemainingCaption), 328, 296, 70, 14);
+    remaining_time_ = PlacedLabel(client, "Label5", QString(), 400, 312, 1, 1);
 
-    ProgressBar1 = new QProgressBar(client);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(8, 336, 448, 25);
-    ProgressBar1->setRange(0, kProgressSteps);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    progress_bar_ = new QProgressBar(client);
+    progress_bar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_bar_->setGeometry(8, 336, 448, 25);
+    progress_bar_->setRange(0, kProgressSteps);
+    progress_bar_->setValue(0);
+    progress_bar_->setTextVisible(false);
 
-    Button1 = new QPushButton(QString::fromUtf8(kCancelCaption), client);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(462, 336, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::AbbrechenClick);
+    cancel_button_ = new QPushButton(QString::fromUtf8(kCancelCaption), client);
+    cancel_button_->setObjectName(QStringLiteral("Button1"));
+    cancel_button_->setGeometry(462, 336, 75, 25);
+    connect(cancel_button_, &QPushButton::clicked, this, &MainWindow::AbbrechenClick);
 
     run_timer_ = new QTimer(this);
     run_timer_->setInterval(kRunTickMs);
     connect(run_timer_, &QTimer::timeout, this, &MainWindow::UpdateRunDisplay);
 
-    setTabOrder(Memo1, ProgressBar1);
-    setTabOrder(ProgressBar1, Button1);
+    setTabOrder(memo_, progress_bar_);
+    setTabOrder(progress_bar_, cancel_button_);
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setFixedHeight(kStatusBarHeight);
     bar->setSizeGripEnabled(false);
+    result_path_label_ = new QLabel(bar);
+    result_path_label_->setObjectName(QStringLiteral("ResultPath"));
+    result_path_label_->setMaximumWidth(kResultPathMaxWidth);
+    result_path_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addPermanentWidget(result_path_label_);
+    result_path_label_->hide();
 }
 
-void MainWindow::createActions() {
+void MainWindow::CreateActions() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    plan_kind_items_ = CreateRadioMenu("planart", kPlanKindMenu,
+                                       {{"einfplan", "&einfacher Plan", kSinglePlan},
+                                        {"doppplan", "&doppelter Plan", kDoublePlan}});
+    print_level_items_ = CreateRadioMenu("druck", kPrintLevelMenu,
+                                         {{"keinD", "&kein Druck", kNoPrint},
+                                          {"wenigD", "&wenig Druck", kBriefPrint},
+                                          {"vollD", "&vollständiger Druck", kFullPrint}});
+    CreateCalculationMenu();
+    CreateChartMenu();
+    CreateHelpMenu();
 
-    struct RadioItem {
-        const char* name;
-        const char* caption;
-        std::int32_t tag;
-    };
-    auto radioMenu = [this](const char* menu_name, const char* title, std::initializer_list<RadioItem> items) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
-        menu->setObjectName(QString::fromLatin1(menu_name));
-        auto* group = new QActionGroup(this);
-        group->setObjectName(QString::fromLatin1(menu_name));
-        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-        bool first = true;
-        for (const RadioItem& item : items) {
-            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
-            action->setObjectName(QString::fromLatin1(item.name));
-            action->setData(item.tag);
-            action->setCheckable(true);
-            action->setChecked(first);
-            group->addAction(action);
-            first = false;
-        }
-        connect(group, &QActionGroup::triggered, this, &MainWindow::RadioClick);
-        return group;
-    };
-    planart = radioMenu("planart", "Planart", {{"einfplan", "einfacher Plan", kSinglePlan},
-                                               {"doppplan", "doppelter Plan", kDoublePlan}});
-    druck = radioMenu("druck", "Druck", {{"keinD", "kein Druck", kNoPrint},
-                                         {"wenigD", "wenig Druck", kBriefPrint},
-                                         {"vollD", "vollständiger Druck", kFullPrint}});
+    // F10 opens the menu bar, as on other desktops.
+    auto* menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menu_key, &QShortcut::activated, this, &MainWindow::MenuBarKeyPress);
+}
 
-    QMenu* rechnung = menuBar()->addMenu(QStringLiteral("Rechnung"));
-    rechnung->setObjectName(QStringLiteral("Rechnung"));
-    auto command = [this, rechnung](const char* name, const char* caption, void (MainWindow::*slot)()) {
-        QAction* action = rechnung->addAction(QString::fromUtf8(caption));
+QActionGroup* MainWindow::CreateRadioMenu(const char* name, const char* title, std::initializer_list<RadioItem> items) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+    menu->setObjectName(QString::fromLatin1(name));
+    auto* group = new QActionGroup(this);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    bool first = true;
+    for (const RadioItem& item : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setData(item.tag);
+        action->setCheckable(true);
+        action->setChecked(first);
+        group->addAction(action);
+        first = false;
+    }
+    connect(group, &QActionGroup::triggered, this, &MainWindow::RadioClick);
+    return group;
+}
+
+void MainWindow::CreateCalculationMenu() {
+    calculation_menu_ = menuBar()->addMenu(QString::fromUtf8(kCalculationMenu));
+    calculation_menu_->setObjectName(QStringLiteral("Rechnung"));
+    auto command = [this](const char* name, const char* caption, void (MainWindow::*slot)()) {
+        QAction* action = calculation_menu_->addAction(QString::fromUtf8(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setData(0);
         connect(action, &QAction::triggered, this, slot);
-        commands_.append(action);
+        calculation_commands_.append(action);
     };
-    command("MenuItem1", "Optimaler Plan", &MainWindow::Rechnung1Click);
-    command("MenuItem2", "Einzelwerte", &MainWindow::Rechnung2Click);
-    command("MenuItem3", "Funktionen", &MainWindow::Rechnung3Click);
+    command("MenuItem1", "&Optimaler Plan", &MainWindow::Rechnung1Click);
+    command("MenuItem2", "&Einzelwerte", &MainWindow::Rechnung2Click);
+    command("MenuItem3", "&Funktionen", &MainWindow::Rechnung3Click);
+    calculation_menu_->addSeparator();
+    open_result_ = calculation_menu_->addAction(QString::fromUtf8(kOpenResultItem));
+    open_result_->setObjectName(QStringLiteral("ergebnisdatei"));
+    connect(open_result_, &QAction::triggered, this, &MainWindow::ErgebnisdateiOeffnenClick);
+    // The file may come and go outside the program: look again whenever the
+    // menu opens.
+    connect(calculation_menu_, &QMenu::aboutToShow, this, &MainWindow::UpdateOpenResultItem);
+    UpdateOpenResultItem();
+}
 
+void MainWindow::CreateChartMenu() {
     // Opens only when the user asks, and only once a run has had a plan.
-    QMenu* grafik = menuBar()->addMenu(QString::fromUtf8(kChartMenu));
-    grafik->setObjectName(QStringLiteral("grafik"));
-    kennlinien = grafik->addAction(QString::fromUtf8(kChartItem));
-    kennlinien->setObjectName(QStringLiteral("kennlinien"));
-    kennlinien->setEnabled(false);
-    connect(kennlinien, &QAction::triggered, this, &MainWindow::KennlinienClick);
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(kChartMenu));
+    menu->setObjectName(QStringLiteral("grafik"));
+    show_charts_ = menu->addAction(QString::fromUtf8(kChartItem));
+    show_charts_->setObjectName(QStringLiteral("kennlinien"));
+    show_charts_->setEnabled(false);
+    connect(show_charts_, &QAction::triggered, this, &MainWindow::KennlinienClick);
+}
+
+void MainWindow::CreateHelpMenu() {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(kHelpMenu));
+    menu->setObjectName(QStringLiteral("hilfe"));
+    QAction* guide = menu->addAction(QString::fromUtf8(kGuideItem));
+    guide->setObjectName(QStringLiteral("anleitung"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 works in every window of the program, the chart window included.
+    guide->setShortcutContext(Qt::ApplicationShortcut);
+    connect(guide, &QAction::triggered, this, &MainWindow::AnleitungClick);
+    QAction* about = menu->addAction(QString::fromUtf8(kAboutItem));
+    about->setObjectName(QStringLiteral("ueber"));
+    connect(about, &QAction::triggered, this, &MainWindow::UeberClick);
 }
 
 std::int32_t MainWindow::CheckedTag(const QActionGroup* group) {
@@ -227,9 +292,9 @@ void MainWindow::Rechnung3Click() { RunCommand(kFunctionTables); }
 void MainWindow::RunCommand(std::int32_t mode) {
     if (busy_) return;  // one run at a time
     busy_ = true;
-    Memo1->clear();
-    const std::int32_t kind = CheckedTag(planart);
-    const std::int32_t level = CheckedTag(druck);
+    memo_->clear();
+    const std::int32_t kind = CheckedTag(plan_kind_items_);
+    const std::int32_t level = CheckedTag(print_level_items_);
 
     // Whether this run has a plan shows in last_plan afterwards; a run without
     // one gets the earlier plan back.
@@ -243,14 +308,15 @@ void MainWindow::RunCommand(std::int32_t mode) {
     run_failed_ = false;
 
     SetCommandsEnabled(false);
-    ProgressBar1->setValue(0);
+    progress_bar_->setValue(0);
     clock_.start();
     paused_ms_ = 0;
     in_modal_ = false;
     estimating_ = false;
-    SetCaption(Label2, DurationText(0, true, state_.Sep()), kLabel2Size);
-    SetCaption(Label5, QString(), kLabel5Size);
+    SetCaption(elapsed_time_, DurationText(0, true, state_.Sep()), kElapsedTimeSize);
+    SetCaption(remaining_time_, QString(), kRemainingTimeSize);
     statusBar()->clearMessage();
+    result_path_label_->hide();
     run_timer_->start();
 
     const std::uint64_t id = ++run_id_;
@@ -282,8 +348,8 @@ void MainWindow::FinishRun(bool closing) {
     const bool cancelled = control_->CancelRequested() || forwarder_->AnyPromptCancelled();
     const bool finished = !cancelled && !run_failed_;
     UpdateRunDisplay();
-    SetCaption(Label5, QString(), kLabel5Size);
-    if (finished) ProgressBar1->setValue(kProgressSteps);
+    SetCaption(remaining_time_, QString(), kRemainingTimeSize);
+    if (finished) progress_bar_->setValue(kProgressSteps);
     statusBar()->showMessage(
         QString::fromUtf8(run_failed_ ? kRunFailedStatus : cancelled ? kRunCancelledStatus : kRunFinishedStatus));
 
@@ -291,9 +357,9 @@ void MainWindow::FinishRun(bool closing) {
         chart_plan_ = state_.last_plan;
         has_plan_ = true;
         ++plan_generation_;
-        kennlinien->setEnabled(true);
-        if (chart_ && chart_->isVisible() && !closing) {
-            chart_->ShowPlan(chart_plan_);
+        show_charts_->setEnabled(true);
+        if (chart_window_ && chart_window_->isVisible() && !closing) {
+            chart_window_->ShowPlan(chart_plan_);
             chart_generation_ = plan_generation_;
         }
     } else {
@@ -306,9 +372,11 @@ void MainWindow::FinishRun(bool closing) {
     } else {
         ShowSummary();
     }
+    ShowResultPath();
     SetCommandsEnabled(true);
     busy_ = false;
-    emit runFinished();
+    UpdateOpenResultItem();
+    emit RunFinished();
 }
 
 void MainWindow::StopRunAndWait() {
@@ -332,7 +400,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // prompt goes too.
     if (in_prompt)
         if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
-    if (chart_) chart_->close();
+    if (chart_window_) chart_window_->close();
+    if (guide_window_) guide_window_->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -346,9 +415,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::SetCommandsEnabled(bool enabled) {
-    for (QAction* action : commands_) action->setEnabled(enabled);
-    planart->setEnabled(enabled);
-    druck->setEnabled(enabled);
+    for (QAction* action : calculation_commands_) action->setEnabled(enabled);
+    if (!enabled) open_result_->setEnabled(false);
+    plan_kind_items_->setEnabled(enabled);
+    print_level_items_->setEnabled(enabled);
 }
 
 void MainWindow::ModalChanged(bool open) {
@@ -372,8 +442,8 @@ void MainWindow::UpdateRunDisplay() {
     const qint64 ms = ComputeMs();
     const double progress = std::clamp(control_->Progress(), 0.0, 1.0);
     const int steps = static_cast<int>(std::floor(progress * kProgressSteps));
-    if (steps > ProgressBar1->value()) ProgressBar1->setValue(steps);
-    SetCaption(Label2, DurationText(ms, true, state_.Sep()), kLabel2Size);
+    if (steps > progress_bar_->value()) progress_bar_->setValue(steps);
+    SetCaption(elapsed_time_, DurationText(ms, true, state_.Sep()), kElapsedTimeSize);
 
     // The remaining time from the pace since the estimable part began.
     QString remaining;
@@ -390,7 +460,7 @@ void MainWindow::UpdateRunDisplay() {
     } else {
         estimating_ = false;
     }
-    SetCaption(Label5, remaining, kLabel5Size);
+    SetCaption(remaining_time_, remaining, kRemainingTimeSize);
 
     if (worker_.joinable()) {
         const QString status = QString::fromStdString(control_->Status());
@@ -401,29 +471,81 @@ void MainWindow::UpdateRunDisplay() {
     }
 }
 
-ChartWindow* MainWindow::Charts() const { return chart_.data(); }
+ChartWindow* MainWindow::Charts() const { return chart_window_.data(); }
+GuideWindow* MainWindow::Guide() const { return guide_window_.data(); }
+
+QString MainWindow::ResultFilePath() const {
+    return QFileInfo(QFile::decodeName(state_.result_path.c_str())).absoluteFilePath();
+}
+
+void MainWindow::UpdateOpenResultItem() {
+    open_result_->setEnabled(!busy_ && QFileInfo(ResultFilePath()).isFile());
+}
+
+void MainWindow::ShowResultPath() {
+    if (!state_.result_written) {
+        result_path_label_->hide();
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(ResultFilePath());
+    result_path_label_->setToolTip(path);
+    result_path_label_->setText(
+        result_path_label_->fontMetrics().elidedText(path, Qt::ElideMiddle, kResultPathMaxWidth));
+    result_path_label_->show();
+}
+
+void MainWindow::ErgebnisdateiOeffnenClick() {
+    UpdateOpenResultItem();
+    if (!open_result_->isEnabled()) return;
+    const QFileInfo file(ResultFilePath());
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        ShowMessageBox(this,
+                       QString::fromUtf8(kOpenResultFailed)
+                           .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                       QMessageBox::Warning);
+}
 
 void MainWindow::KennlinienClick() {
     if (!has_plan_) return;
-    if (!chart_) {
-        chart_ = new ChartWindow(state_.Sep(), this);
-        // A window of its own next to the main window, closed with it.
-        chart_->setWindowFlag(Qt::Window, true);
+    if (!chart_window_) {
+        chart_window_ = new ChartWindow(state_.Sep(), this);
+        // A window of its own beside the main window, closed with it. Once
+        // open, it stays where the user puts it.
+        chart_window_->setWindowFlag(Qt::Window, true);
+        MoveBeside(chart_window_, this, kChartWindowSize, kChartWindowMinimum);
     }
     if (chart_generation_ != plan_generation_) {
-        chart_->ShowPlan(chart_plan_);
+        chart_window_->ShowPlan(chart_plan_);
         chart_generation_ = plan_generation_;
     }
-    chart_->show();
-    chart_->raise();
-    chart_->activateWindow();
+    chart_window_->show();
+    chart_window_->raise();
+    chart_window_->activateWindow();
+}
+
+void MainWindow::AnleitungClick() {
+    if (!guide_window_) {
+        guide_window_ = new GuideWindow(this);
+        guide_window_->setWindowFlag(Qt::Window, true);
+        MoveBeside(guide_window_, this, kGuideWindowSize, kGuideWindowMinimum);
+    }
+    guide_window_->show();
+    guide_window_->raise();
+    guide_window_->activateWindow();
+}
+
+void MainWindow::UeberClick() { ShowAboutBox(this); }
+
+void MainWindow::MenuBarKeyPress() {
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty()) menuBar()->setActiveAction(menus.first());
 }
 
 void MainWindow::ShowSummary() {
-    Memo1->appendPlainText(QString::fromStdString(DateTimeText(state_.regional)));
+    memo_->appendPlainText(QString::fromStdString(DateTimeText(state_.regional)));
     for (const std::string& line : CopySummaryLines(state_.summary))
-        Memo1->appendPlainText(QString::fromStdString(line));
-    Memo1->appendPlainText(QString());
+        memo_->appendPlainText(QString::fromStdString(line));
+    memo_->appendPlainText(QString());
 }
 
 }  // namespace stp::ui

@@ -1,14 +1,19 @@
 #pragma once
 // The main window "Simulation": two radio menus choose the plan kind and the
 // print level, the menu "Rechnung" starts one of the three calculations, and
-// the memo shows the time and the summary of the last run. A run computes on
-// a worker thread: meanwhile the window shows its progress and the elapsed
-// and remaining time, and "Abbrechen" or Escape stops it. The menu "Grafik"
-// opens the curves of the last plan in a window of their own.
+// the read-only memo shows the time and the summary of the last run. A run
+// computes on a worker thread: meanwhile the window shows its progress and
+// the elapsed and remaining time, and "Abbrechen" or Escape stops it. The
+// menu "Grafik" opens the curves of the last plan in a window of their own,
+// the menu "Hilfe" the guide and the program's version and licences. Every
+// menu has its Alt key; F10 opens the menu bar and F1 the guide.
+// After a run that wrote "erg.txt" the status bar names its full path,
+// and "Rechnung → Ergebnisdatei öffnen" shows it in the desktop's viewer.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +28,7 @@ class QActionGroup;
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -31,12 +37,15 @@ class QTimer;
 namespace stp::ui {
 
 class ChartWindow;
+class GuideWindow;
 class UiThreadDialog;
 
 // Status bar texts at the end of a run.
 inline constexpr const char* kRunFinishedStatus = "Rechnung beendet.";
 inline constexpr const char* kRunCancelledStatus = "Rechnung abgebrochen.";
 inline constexpr const char* kRunFailedStatus = "Rechnung mit Fehler beendet.";
+// The menu item that opens the result file.
+inline constexpr const char* kOpenResultItem = "Ergebnis&datei öffnen";
 
 // "h:mm:ss" of a duration, with the tenth of a second after the regional
 // decimal separator when `tenths` ("0:00:03,2").
@@ -49,8 +58,8 @@ public:
     // A run still in progress is cancelled and waited for.
     ~MainWindow() override;
 
-    // The Tag of the first checked item of a radio group, in menu order; -1
-    // when none is checked.
+    // The value that the first checked item of a radio group stands for (its
+    // data: plan kind or print level), in menu order; -1 when none is checked.
     static std::int32_t CheckedTag(const QActionGroup* group);
 
     // What the runs keep; touch it only while no run is in progress.
@@ -60,10 +69,14 @@ public:
     bool Running() const { return busy_; }
     // The chart window once the user has opened it.
     ChartWindow* Charts() const;
+    // The full path of the result file the runs write.
+    QString ResultFilePath() const;
+    // The guide once the user has opened it.
+    GuideWindow* Guide() const;
 
 signals:
     // A command has ended and the window shows its outcome.
-    void runFinished();
+    void RunFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,10 +89,24 @@ private slots:
     void Rechnung3Click();
     void AbbrechenClick();
     void KennlinienClick();
+    void ErgebnisdateiOeffnenClick();
+    void AnleitungClick();
+    void UeberClick();
+    // F10: the menu bar opens at its first menu.
+    void MenuBarKeyPress();
 
 private:
-    void createControls();
-    void createActions();
+    void CreateControls();
+    void CreateActions();
+    struct RadioItem {
+        const char* name;
+        const char* caption;
+        std::int32_t tag;
+    };
+    QActionGroup* CreateRadioMenu(const char* name, const char* title, std::initializer_list<RadioItem> items);
+    void CreateCalculationMenu();
+    void CreateChartMenu();
+    void CreateHelpMenu();
     // One calculation command: empty the memo and start the run on the worker.
     void RunCommand(std::int32_t mode);
     // Back on this thread after the run: show time and summary, or the error.
@@ -94,6 +121,11 @@ private:
     // message boxes were open.
     qint64 ComputeMs() const;
     void ShowSummary();
+    // "Ergebnisdatei öffnen" can be chosen while no run is in progress and
+    // the file is there.
+    void UpdateOpenResultItem();
+    // The status bar names the file the last run wrote, if it wrote one.
+    void ShowResultPath();
 
     RunState state_;
     QtUserDialog dialog_;
@@ -121,21 +153,23 @@ private:
     PlanSnapshot chart_plan_;
     std::uint64_t plan_generation_ = 0;
     std::uint64_t chart_generation_ = 0;
-    QPointer<ChartWindow> chart_;
+    QPointer<ChartWindow> chart_window_;
+    // The guide once opened; it lives as long as the main window.
+    QPointer<GuideWindow> guide_window_;
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QLabel* elapsed_time_ = nullptr;
+    QLabel* remaining_time_ = nullptr;
+    QProgressBar* progress_bar_ = nullptr;
+    QPushButton* cancel_button_ = nullptr;
 
-    QActionGroup* planart = nullptr;
-    QActionGroup* druck = nullptr;
-    QList<QAction*> commands_;
-    QAction* kennlinien = nullptr;
+    QActionGroup* plan_kind_items_ = nullptr;
+    QActionGroup* print_level_items_ = nullptr;
+    QMenu* calculation_menu_ = nullptr;
+    QList<QAction*> calculation_commands_;
+    QAction* show_charts_ = nullptr;
+    QAction* open_result_ = nullptr;
+    QLabel* result_path_label_ = nullptr;
 };
 
 }  // namespace stp::ui

@@ -1,13 +1,16 @@
 #pragma once
 // The value prompt: a small modal dialog that asks for one value, shows the
 // current value as its default and refuses every text that is not a number
-// of the requested kind within the range.
+// of the requested kind within the range. Below the field a line explains
+// the value (meaning, unit, range) and, while the text is refused, says why.
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "design/prompt_text.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -18,7 +21,8 @@ class PromptDialog : public QDialog {
 public:
     // The range is tested exactly when lower < upper (both ends included).
     // `sep` is the regional decimal separator: the dialog shows it and
-    // accepts it as well as a point.
+    // accepts it as well as a point, and the explanation writes its numbers
+    // with it. The explanation is the one of the prompt titled `title`.
     PromptDialog(const QString& title, ValueKind kind, double lower, double upper, std::string sep,
                  QWidget* parent = nullptr);
 
@@ -30,6 +34,8 @@ public:
     QLineEdit* Edit() const { return edit_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
+    // The line below the field: the explanation, or why the text is refused.
+    QLabel* Explanation() const { return explanation_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,13 +44,20 @@ private slots:
     void EditChange(const QString& text);
 
 private:
-    void ShowValid(bool valid);
+    // Shows the text as accepted (no reason) or refused for `reason`.
+    void ShowRefusal(const std::optional<std::string>& reason);
+    // Sizes the dialog to its explanation line, keeping its centre in place
+    // once it is on screen.
+    void FitToExplanation();
 
     ValueKind kind_;
     double lower_;
     double upper_;
     std::string sep_;
+    QString explanation_text_;
+    int text_width_ = 0;
     QLineEdit* edit_;
+    QLabel* explanation_;
     QPushButton* ok_;
     QPushButton* cancel_;
 };
@@ -56,6 +69,6 @@ private:
 bool PromptReal(QWidget* parent, const std::string& text, double& value, double lower, double upper,
                 const std::string& sep);
 bool PromptInteger(QWidget* parent, const std::string& text, std::int32_t& value, std::int32_t lower,
-                   std::int32_t upper);
+                   std::int32_t upper, const std::string& sep = ".");
 
 }  // namespace stp::ui

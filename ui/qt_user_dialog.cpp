@@ -15,7 +15,7 @@ bool QtUserDialog::PromptReal(const std::string& text, double& value, double low
 
 bool QtUserDialog::PromptInteger(const std::string& text, std::int32_t& value, std::int32_t lower,
                                  std::int32_t upper) {
-    return ui::PromptInteger(parent_, text, value, lower, upper);
+    return ui::PromptInteger(parent_, text, value, lower, upper, sep_);
 }
 
 void QtUserDialog::ShowMessage(const std::string& text) { ShowMessageBox(parent_, QString::fromStdString(text)); }

@@ -76,6 +76,18 @@ protected:
         WaitForRun();
     }
 
+    // A menu or item caption as the user reads it: the '&' that marks its
+    // Alt letter is not shown ("&&" shows one '&').
+    static QString Caption(const QAction* action) {
+        QString shown;
+        const QString text = action->text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+            shown += text[i];
+        }
+        return shown;
+    }
+
     QPlainTextEdit* Memo() const { return Control<QPlainTextEdit>("Memo1"); }
     QStringList MemoLines() const {
         QStringList lines;
