@@ -28,10 +28,10 @@ void BM_CancelLongFunctionTable(benchmark::State& s) {
     for (auto _ : s) {
         RunControl control;
         state.work.control = &control;
-        ListDialog dialog({10000000, 0.5, 100000, 99, 99, 0, 3, 4});
+        auto dialog = ScriptOf({10000000, 0.5, 100000, 99, 99, 0, 3, 4});
         Clock::time_point returned;
         std::thread run([&] {
-            CalculationRun(state, dialog, kDoublePlan, kNoPrint, kFunctionTables);
+            CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables);
             returned = Clock::now();
         });
         // The table has begun once the progress moves; the work tables of

@@ -1,6 +1,6 @@
 #pragma once
-// A UserDialog for benchmarks: answers the prompts from a fixed list, in
-// order, and counts the messages.
+// The runs of the benchmarks answer their prompts through the tests'
+// scripted dialog and write into a private temporary directory.
 #include <cstddef>
 #include <filesystem>
 #include <stdexcept>
@@ -10,31 +10,16 @@
 
 #include "design/calculation_run.h"
 #include "design/user_dialog.h"
+#include "support/scripted_dialog.h"
 
 namespace stp::bench {
 
-class ListDialog : public UserDialog {
-public:
-    explicit ListDialog(std::vector<double> answers) : answers_(std::move(answers)) {}
-    bool PromptReal(const std::string&, double& value, double, double) override {
-        value = Next();
-        return true;
-    }
-    bool PromptInteger(const std::string&, std::int32_t& value, std::int32_t, std::int32_t) override {
-        value = static_cast<std::int32_t>(Next());
-        return true;
-    }
-    void ShowMessage(const std::string&) override { ++messages; }
-    std::size_t messages = 0;
-
-private:
-    double Next() {
-        if (next_ >= answers_.size()) throw std::logic_error("benchmark script too short");
-        return answers_[next_++];
-    }
-    std::vector<double> answers_;
-    std::size_t next_ = 0;
-};
+// The test's scripted dialog, answering the prompts with `values` in order.
+inline testing::ScriptedDialog ScriptOf(const std::vector<double>& values) {
+    testing::ScriptedDialog dialog;
+    for (double v : values) dialog.Add(testing::Answer::Of(v));
+    return dialog;
+}
 
 // A run state whose result file lies in a private temporary directory.
 inline RunState BenchState() {

@@ -22,8 +22,8 @@ void BM_IndividualSingleSmallPlan(benchmark::State& s) {
     RunState state = BenchState();
     const double N = static_cast<double>(s.range(0));
     for (auto _ : s) {
-        ListDialog dialog({0.01, 0.04, N, 20, 1});
-        CalculationRun(state, dialog, kSinglePlan, kNoPrint, kIndividualValues);
+        auto dialog = ScriptOf({0.01, 0.04, N, 20, 1});
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues);
     }
     s.counters["peak_rss_MB"] = PeakRssMegabytes();
     s.counters["table_bytes"] = static_cast<double>(state.work.primary.CapacityBytes() + state.work.secondary.CapacityBytes());

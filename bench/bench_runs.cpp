@@ -16,7 +16,7 @@ constexpr double kPalpha = 0.01, kPbeta = 0.04, kAlpha = 0.05, kBeta = 0.1;
 
 // Runs one command per iteration with the answers that `script` gives for N;
 // `label` names the result.
-void RunCommand(benchmark::State& s, std::int32_t kind, std::int32_t level, std::int32_t mode,
+void RunCommand(benchmark::State& s, PlanKind kind, PrintLevel level, CalcMode mode,
                 const std::function<std::vector<double>(double N)>& script,
                 const std::function<std::string(const RunState&)>& label = {}) {
     RunState state = BenchState();
@@ -24,7 +24,7 @@ void RunCommand(benchmark::State& s, std::int32_t kind, std::int32_t level, std:
     if (s.range(1)) state.work.control = &control;
     const double N = static_cast<double>(s.range(0));
     for (auto _ : s) {
-        ListDialog dialog(script(N));
+        auto dialog = ScriptOf(script(N));
         CalculationRun(state, dialog, kind, level, mode);
     }
     if (label) s.SetLabel(label(state));
@@ -33,36 +33,36 @@ void RunCommand(benchmark::State& s, std::int32_t kind, std::int32_t level, std:
 // Optimal single plan, default design points, print level 2.
 void BM_OptimalSingle(benchmark::State& s) {
     RunCommand(
-        s, kSinglePlan, kBriefPrint, kOptimalPlan, [](double N) { return std::vector{kPalpha, kPbeta, kAlpha, kBeta, N}; },
+        s, PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, [](double N) { return std::vector{kPalpha, kPbeta, kAlpha, kBeta, N}; },
         [](const RunState& st) { return "c=" + std::to_string(st.params.c) + " n=" + std::to_string(st.params.n); });
 }
 
 // Optimal double plan with faktor 1, print level 2: search, efforts and AOQL.
 void BM_OptimalDouble(benchmark::State& s) {
     RunCommand(
-        s, kDoublePlan, kBriefPrint, kOptimalPlan,
+        s, PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan,
         [](double N) { return std::vector{kPalpha, kPbeta, kAlpha, kBeta, N, 1.0}; },
         [](const RunState& st) { return st.summary.Get(3); });
 }
 
 // "Einzelwerte" of the single plan n = 196, c = 4 and of the double plan 99/99, 0/3/4.
 void BM_IndividualSingle(benchmark::State& s) {
-    RunCommand(s, kSinglePlan, kNoPrint, kIndividualValues,
+    RunCommand(s, PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues,
                [](double N) { return std::vector{kPalpha, kPbeta, N, 196.0, 4.0}; });
 }
 
 void BM_IndividualDouble(benchmark::State& s) {
-    RunCommand(s, kDoublePlan, kNoPrint, kIndividualValues,
+    RunCommand(s, PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues,
                [](double N) { return std::vector{kPalpha, kPbeta, N, 99.0, 99.0, 0.0, 3.0, 4.0}; });
 }
 
 // "Funktionen" with Endwert 0.5 and 200 grid steps.
 void BM_FunctionsSingle(benchmark::State& s) {
-    RunCommand(s, kSinglePlan, kNoPrint, kFunctionTables, [](double N) { return std::vector{N, 0.5, 200.0, 196.0, 4.0}; });
+    RunCommand(s, PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, [](double N) { return std::vector{N, 0.5, 200.0, 196.0, 4.0}; });
 }
 
 void BM_FunctionsDouble(benchmark::State& s) {
-    RunCommand(s, kDoublePlan, kNoPrint, kFunctionTables,
+    RunCommand(s, PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables,
                [](double N) { return std::vector{N, 0.5, 200.0, 99.0, 99.0, 0.0, 3.0, 4.0}; });
 }
 

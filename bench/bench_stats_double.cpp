@@ -30,8 +30,8 @@ void BM_DoubleOC(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace& ws = WorkspaceFor(N);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(stp::DoubleOC(ws, N, n1, n2, 0.01, c1, c2, c3));
-        benchmark::DoNotOptimize(stp::DoubleOC(ws, N, n1, n2, 0.04, c1, c2, c3));
+        benchmark::DoNotOptimize(stp::DoubleOC(ws, N, {n1, n2, c1, c2, c3}, 0.01));
+        benchmark::DoNotOptimize(stp::DoubleOC(ws, N, {n1, n2, c1, c2, c3}, 0.04));
     }
     state.SetLabel("two points (0.01, 0.04)");
 }
@@ -41,10 +41,9 @@ void BM_DoubleEffort(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace& ws = WorkspaceFor(N);
     for (auto _ : state) {
-        double uncurtailed = 0.0, curtailed = 0.0;
-        stp::DoubleEffort(ws, N, n1, n2, 0.01, c1, c2, c3, uncurtailed, curtailed);
-        benchmark::DoNotOptimize(uncurtailed);
-        benchmark::DoNotOptimize(curtailed);
+        const stp::DoubleEfforts efforts = stp::DoubleEffort(ws, N, {n1, n2, c1, c2, c3}, 0.01);
+        benchmark::DoNotOptimize(efforts.uncurtailed);
+        benchmark::DoNotOptimize(efforts.curtailed);
     }
 }
 BENCHMARK(BM_DoubleEffort)->Arg(4000)->Arg(100000)->Arg(1000000);
@@ -52,8 +51,13 @@ BENCHMARK(BM_DoubleEffort)->Arg(4000)->Arg(100000)->Arg(1000000);
 void BM_DoubleAOQL(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace& ws = WorkspaceFor(N);
-    for (auto _ : state) benchmark::DoNotOptimize(stp::DoubleAOQL(ws, N, n1, n2, c1, c2, c3));
-    const auto evaluations = static_cast<double>(stp::detail::LastAoqlEvaluations());
+    std::int64_t last_evaluations = 0;
+    for (auto _ : state) {
+        const stp::AoqlResult aoql = stp::DoubleAOQLWalk(ws, N, {n1, n2, c1, c2, c3});
+        benchmark::DoNotOptimize(aoql.value);
+        last_evaluations = aoql.evaluations;
+    }
+    const auto evaluations = static_cast<double>(last_evaluations);
     state.counters["evaluations"] = evaluations;
     state.counters["speedup"] = static_cast<double>(N / 2 + 1) / evaluations;
 }
@@ -62,7 +66,7 @@ BENCHMARK(BM_DoubleAOQL)->Arg(4000)->Arg(100000)->Arg(1000000)->Arg(10000000)->U
 void BM_DoubleAOQLReference(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace& ws = WorkspaceFor(N);
-    for (auto _ : state) benchmark::DoNotOptimize(stp::detail::DoubleAOQLReference(ws, N, n1, n2, c1, c2, c3));
+    for (auto _ : state) benchmark::DoNotOptimize(stp::detail::DoubleAOQLReference(ws, N, {n1, n2, c1, c2, c3}).value);
 }
 BENCHMARK(BM_DoubleAOQLReference)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // One literal walk at N = 10^6, to measure the ratio there directly.

@@ -21,7 +21,7 @@ void BM_SingleOC(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace ws;
     ws.SizeFor(N);
-    for (auto _ : state) benchmark::DoNotOptimize(stp::SingleOC(ws, N, kSample, kAcceptance, 0.01));
+    for (auto _ : state) benchmark::DoNotOptimize(stp::SingleOC(ws, N, {kSample, kAcceptance}, 0.01));
 }
 BENCHMARK(BM_SingleOC)->Arg(4000)->Arg(100000)->Arg(1000000)->Arg(10000000);
 
@@ -29,7 +29,7 @@ void BM_SingleAOQL(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace ws;
     ws.SizeFor(N);
-    for (auto _ : state) benchmark::DoNotOptimize(stp::SingleAOQL(ws, N, kSample, kAcceptance));
+    for (auto _ : state) benchmark::DoNotOptimize(stp::SingleAOQL(ws, N, {kSample, kAcceptance}));
 }
 BENCHMARK(BM_SingleAOQL)->Arg(4000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,7 @@
 namespace stp::bench {
 namespace {
 
-std::vector<cli::DesignRow> Designs(std::int64_t N, std::int32_t kind) {
+std::vector<cli::DesignRow> Designs(std::int64_t N, PlanKind kind) {
     const char* points[][2] = {{"0.005", "0.02"}, {"0.005", "0.03"}, {"0.01", "0.04"}, {"0.01", "0.05"},
                                {"0.01", "0.06"},  {"0.015", "0.06"}, {"0.02", "0.08"}, {"0.02", "0.12"}};
     std::vector<cli::DesignRow> rows;
@@ -30,7 +30,7 @@ std::vector<cli::DesignRow> Designs(std::int64_t N, std::int32_t kind) {
 }
 
 void BM_TableOfDesigns(benchmark::State& s) {
-    const auto rows = Designs(s.range(0), static_cast<std::int32_t>(s.range(1)));
+    const auto rows = Designs(s.range(0), static_cast<PlanKind>(s.range(1)));
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
     std::size_t plans = 0;
     for (auto _ : s) {

@@ -61,10 +61,17 @@ struct TableOptions {
     unsigned threads = 0;  // 0: one per core
 };
 
-std::int32_t ModeOf(const std::string& name) {
-    if (name == "values") return kIndividualValues;
-    if (name == "table") return kFunctionTables;
-    return kOptimalPlan;
+CalcMode ModeOf(const std::string& name) {
+    if (name == "values") return CalcMode::IndividualValues;
+    if (name == "table") return CalcMode::FunctionTables;
+    return CalcMode::OptimalPlan;
+}
+
+// "--print 1|2|3" as the window's menu numbers its print levels.
+PrintLevel PrintLevelOf(int print) {
+    if (print == 3) return PrintLevel::Full;
+    if (print == 2) return PrintLevel::Brief;
+    return PrintLevel::None;
 }
 
 void PrintSummary(std::ostream& out, const UnattendedReport& report) {
@@ -73,9 +80,9 @@ void PrintSummary(std::ostream& out, const UnattendedReport& report) {
 
 int RunCommand(const RunOptions& options, Console& console) {
     UnattendedRequest request;
-    request.kind = options.plan == "double" ? kDoublePlan : kSinglePlan;
+    request.kind = options.plan == "double" ? PlanKind::Double : PlanKind::Single;
     request.mode = ModeOf(options.mode);
-    request.level = options.print;
+    request.level = PrintLevelOf(options.print);
     for (const auto& [name, option] : options.value_options)
         if (option->count() > 0) request.given[name] = options.values.at(name);
 
@@ -88,13 +95,10 @@ int RunCommand(const RunOptions& options, Console& console) {
         UnattendedRun(state, request, [&](const std::string& text) { console.err << text << '\n'; });
 
     switch (report.end) {
-        case UnattendedEnd::Refused: {
+        case UnattendedEnd::Refused:
             // A refusal by the run itself was already shown as its message.
-            const auto& shown = report.messages;
-            if (std::find(shown.begin(), shown.end(), report.message) == shown.end())
-                console.err << report.message << '\n';
+            if (!report.message_shown) console.err << report.message << '\n';
             return kExitRefused;
-        }
         case UnattendedEnd::Failed:
             console.err << report.message << '\n';
             return kExitRunError;
@@ -153,12 +157,10 @@ int TableCommand(const TableOptions& options, Console& console) {
             console.err << "\r\x1b[K";
             progress_shown = false;
         }
-        for (const std::string& message : report.messages)
-            if (report.end == UnattendedEnd::Finished || message != report.message)
-                console.err << where << message << '\n';
+        for (const std::string& message : report.messages) console.err << where << message << '\n';
         if (report.end != UnattendedEnd::Finished) {
             any_bad = true;
-            console.err << where << report.message << '\n';
+            if (!report.message_shown) console.err << where << report.message << '\n';
             return;
         }
         std::vector<std::string> fields = {PlainInteger(row.line), PlanKindName(row.request.kind)};

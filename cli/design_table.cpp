@@ -96,10 +96,10 @@ std::vector<Record> SplitRecords(const std::string& text, char sep) {
     return records;
 }
 
-std::optional<std::int32_t> PlanKindOf(const std::string& text) {
+std::optional<PlanKind> PlanKindOf(const std::string& text) {
     const std::string t = Lower(Trimmed(text));
-    if (t.empty() || t == "single" || t == "1") return kSinglePlan;
-    if (t == "double" || t == "2") return kDoublePlan;
+    if (t.empty() || t == "single" || t == "1") return PlanKind::Single;
+    if (t == "double" || t == "2") return PlanKind::Double;
     return std::nullopt;
 }
 
@@ -147,9 +147,9 @@ DesignTable ReadDesignTable(std::istream& in) {
     for (auto it = records.begin() + 1; it != records.end(); ++it) {
         DesignRow row;
         row.line = it->line;
-        row.request.kind = kSinglePlan;
-        row.request.level = kNoPrint;
-        row.request.mode = kOptimalPlan;
+        row.request.kind = PlanKind::Single;
+        row.request.level = PrintLevel::None;
+        row.request.mode = CalcMode::OptimalPlan;
         if (!it->error.empty()) {
             row.error = it->error;
         } else if (it->fields.size() != names.size()) {

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 Json PlanJson(const PlanSnapshot& plan) {
     Json j;
     j["N"] = plan.N;
-    if (plan.kind == kDoublePlan) {
+    if (plan.IsDouble()) {
         const DoubleNotation usual = UsualNotation(plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
         j["n1"] = plan.n1;
         j["n2"] = plan.n2;
@@ -38,8 +38,6 @@ Json PlanJson(const PlanSnapshot& plan) {
     return j;
 }
 
-Json OptionalNumber(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
-
 Json MeasuresJson(const PlanMeasures& m) {
     Json j;
     j["palpha"] = m.palpha;
@@ -51,30 +49,43 @@ Json MeasuresJson(const PlanMeasures& m) {
     j["curtailed_effort_palpha"] = m.curtailed_effort_palpha;
     j["curtailed_effort_pbeta"] = m.curtailed_effort_pbeta;
     j["aoql"] = m.aoql;
-    j["aoql_p"] = OptionalNumber(m.aoql_p);
+    j["aoql_p"] = m.aoql_p;
     return j;
 }
 
 }  // namespace
 
-std::string PlanKindName(std::int32_t kind) { return kind == kDoublePlan ? "double" : "single"; }
+std::string PlanKindName(PlanKind kind) { return kind == PlanKind::Double ? "double" : "single"; }
 
-std::string ModeName(std::int32_t mode) {
+std::string ModeName(CalcMode mode) {
     switch (mode) {
-        case kIndividualValues:
+        case CalcMode::IndividualValues:
             return "values";
-        case kFunctionTables:
+        case CalcMode::FunctionTables:
             return "table";
-        default:
-            return "optimal";
+        case CalcMode::OptimalPlan:
+            break;
     }
+    return "optimal";
+}
+
+int PrintNumber(PrintLevel level) {
+    switch (level) {
+        case PrintLevel::Full:
+            return 3;
+        case PrintLevel::Brief:
+            return 2;
+        case PrintLevel::None:
+            break;
+    }
+    return 1;
 }
 
 Json ReportJson(const UnattendedRequest& request, const UnattendedReport& report) {
     Json j;
     j["plan_kind"] = PlanKindName(request.kind);
     j["mode"] = ModeName(request.mode);
-    j["print"] = request.level;
+    j["print"] = PrintNumber(request.level);
     Json design = Json::object();
     for (const AnsweredPrompt& a : report.answered) {
         const std::string name = NameOfPrompt(a.prompt);
@@ -116,7 +127,7 @@ std::vector<std::string> ResultFields(const UnattendedReport& report) {
     set("result", PlanResultText(report));
     if (report.plan) {
         const PlanSnapshot& p = *report.plan;
-        if (p.kind == kDoublePlan) {
+        if (p.IsDouble()) {
             const DoubleNotation usual = UsualNotation(p.n1, p.n2, p.c1, p.c2, p.c3);
             set("n1", PlainInteger(p.n1));
             set("n2", PlainInteger(p.n2));
@@ -144,7 +155,7 @@ std::vector<std::string> ResultFields(const UnattendedReport& report) {
         set("curtailed_effort_palpha", ShortestText(m.curtailed_effort_palpha));
         set("curtailed_effort_pbeta", ShortestText(m.curtailed_effort_pbeta));
         set("aoql", ShortestText(m.aoql));
-        if (m.aoql_p) set("aoql_p", ShortestText(*m.aoql_p));
+        set("aoql_p", ShortestText(m.aoql_p));
     }
     return fields;
 }

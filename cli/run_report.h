@@ -12,8 +12,10 @@
 namespace stp::cli {
 
 // "single" / "double", "optimal" / "values" / "table".
-std::string PlanKindName(std::int32_t kind);
-std::string ModeName(std::int32_t mode);
+std::string PlanKindName(PlanKind kind);
+std::string ModeName(CalcMode mode);
+// 1, 2, 3 as "--print" takes them.
+int PrintNumber(PrintLevel level);
 
 // The whole report of a finished run.
 nlohmann::ordered_json ReportJson(const UnattendedRequest& request, const UnattendedReport& report);

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "design/number_texts.h"
-#include "stats/run_error.h"
 
 namespace stp {
 
@@ -70,42 +69,75 @@ void WriteHeader(ResultFile& file, const RunState& state) {
     file.EndLine();
 }
 
-}  // namespace
-
-void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std::int32_t level, std::int32_t mode) {
-    DesignParameters& p = state.params;
-    StoreFirstRunDefaults(p);
-    state.result_written = false;
-
-    if (mode == kOptimalPlan || mode == kIndividualValues) {
-        if (!dialog.PromptReal(kPromptPalpha, p.palpha, 0.0, 1.0)) return;
-        if (!dialog.PromptReal(kPromptPbeta, p.pbeta, 0.0, 1.0)) return;
+// The prompts of the run itself; false when one was cancelled. Refusals end
+// the run through `refusal`.
+bool PromptDesign(UserDialog& dialog, DesignParameters& p, CalcMode mode, std::string& refusal) {
+    if (mode == CalcMode::OptimalPlan || mode == CalcMode::IndividualValues) {
+        if (!dialog.PromptReal(kPromptPalpha, p.palpha, 0.0, 1.0)) return false;
+        if (!dialog.PromptReal(kPromptPbeta, p.pbeta, 0.0, 1.0)) return false;
         if (p.palpha >= p.pbeta) {
-            dialog.ShowMessage(kBadPoints);
-            return;
+            refusal = kBadPoints;
+            return true;
         }
     }
-    if (mode == kOptimalPlan) {
-        if (!dialog.PromptReal(kPromptAlpha, p.alpha, 0.0, 0.2)) return;
-        if (!dialog.PromptReal(kPromptBeta, p.beta, 0.0, 0.2)) return;
+    if (mode == CalcMode::OptimalPlan) {
+        if (!dialog.PromptReal(kPromptAlpha, p.alpha, 0.0, 0.2)) return false;
+        if (!dialog.PromptReal(kPromptBeta, p.beta, 0.0, 0.2)) return false;
     }
-    if (!dialog.PromptInteger(kPromptN, p.N)) return;
+    if (!dialog.PromptInteger(kPromptN, p.N)) return false;
     // The searches and tables need at least one item: below that they would
     // walk without end or divide by zero.
     if (p.N < 1) {
-        dialog.ShowMessage(kBadN);
-        return;
+        refusal = kBadN;
+        return true;
     }
     if (p.N == std::numeric_limits<std::int32_t>::max())
         throw RunError("Bereichsfehler: N = " + PlainInteger(p.N) +
-                       " ist zu groß, die Arbeitstabellen brauchen N + 1 Einträge.");
+                           " ist zu groß, die Arbeitstabellen brauchen N + 1 Einträge.",
+                       RunError::Cause::RefusedInput);
+    return true;
+}
+
+RunOutcome Calculate(RunContext& ctx, CalcMode mode) {
+    try {
+        switch (mode) {
+            case CalcMode::OptimalPlan:
+                if (ctx.kind == PlanKind::Single) return OptimalSinglePlan(ctx);
+                if (ctx.kind == PlanKind::Double) return OptimalDoublePlan(ctx);
+                break;
+            case CalcMode::IndividualValues:
+                return IndividualValues(ctx);
+            case CalcMode::FunctionTables:
+                return FunctionTables(ctx);
+        }
+    } catch (const RunCancelled&) {
+        return RunOutcome::Cancelled();  // "Abbrechen" ends the run like a cancelled prompt
+    } catch (const StatsError& e) {
+        throw RunErrorOf(e);
+    }
+    return RunOutcome::Finished();
+}
+
+}  // namespace
+
+RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, PrintLevel level, CalcMode mode) {
+    DesignParameters& p = state.params;
+    StoreFirstRunDefaults(p);
+    state.result_written = false;
+    std::string refusal;
+    if (!PromptDesign(dialog, p, mode, refusal)) return RunOutcome::Cancelled();
+    if (!refusal.empty()) {
+        dialog.ShowMessage(refusal);
+        return RunOutcome::Refused(refusal);
+    }
 
     state.work.SizeFor(p.N);
     state.summary.Reset();
 
-    const std::int32_t effective_level = mode == kFunctionTables ? kFullPrint : level;
+    const PrintLevel effective_level = mode == CalcMode::FunctionTables ? PrintLevel::Full : level;
     ResultFile file;
-    if ((effective_level == kBriefPrint || effective_level == kFullPrint) && mode != kIndividualValues) {
+    if ((effective_level == PrintLevel::Brief || effective_level == PrintLevel::Full) &&
+        mode != CalcMode::IndividualValues) {
         file.Create(state.result_path);
         state.result_written = true;
         WriteHeader(file, state);
@@ -114,39 +146,19 @@ void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std:
     DialogSink sink(dialog, state.regional.decimal_separator);
     SinkScope sink_scope(state.work, &sink);
     RunContext ctx{state, dialog, file, kind, effective_level};
+    const RunOutcome outcome = Calculate(ctx, mode);
+    if (outcome.end != RunEnd::Finished) return outcome;  // the file closes without its closing line
 
-    bool finished = true;
-    try {
-        switch (mode) {
-            case kOptimalPlan:
-                if (kind == kSinglePlan)
-                    finished = OptimalSinglePlan(ctx);
-                else if (kind == kDoublePlan)
-                    finished = OptimalDoublePlan(ctx);
-                break;
-            case kIndividualValues:
-                finished = IndividualValues(ctx);
-                break;
-            case kFunctionTables:
-                finished = FunctionTables(ctx);
-                break;
-            default:
-                break;
-        }
-    } catch (const RunCancelled&) {
-        finished = false;  // "Abbrechen" ends the run like a cancelled prompt
-    }
-    if (!finished) return;  // the file closes without its closing line
     if (state.work.control) {
         state.work.control->SetSpan(0.0, 1.0);
         state.work.control->Report(1.0);
     }
-
     if (file.IsOpen()) {
         file.EndLine();
         file.Close();
     }
-    if (mode == kFunctionTables) state.summary.Set(1, kFunctionsDone);
+    if (mode == CalcMode::FunctionTables) state.summary.Set(1, kFunctionsDone);
+    return outcome;
 }
 
 }  // namespace stp

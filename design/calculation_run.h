@@ -3,40 +3,61 @@
 // the work tables, the summary reset, the result file and the hand-over to
 // the calculation of the chosen mode and plan kind.
 #include <cstdint>
+#include <string>
 
 #include "design/result_file.h"
+#include "design/run_error.h"
+#include "design/run_kinds.h"
 #include "design/run_state.h"
 #include "design/user_dialog.h"
 
 namespace stp {
 
-enum PlanKindValue : std::int32_t { kSinglePlan = 1, kDoublePlan = 2 };
-enum PrintLevelValue : std::int32_t { kNoPrint = 1, kBriefPrint = 2, kFullPrint = 3 };
-enum CalcModeValue : std::int32_t { kOptimalPlan = 1, kIndividualValues = 2, kFunctionTables = 3 };
+enum class RunEnd {
+    Finished,   // the calculation ran to its end
+    Cancelled,  // a prompt was cancelled or "Abbrechen" was pressed
+    Refused,    // the run refused an entered value and said so in a message box
+};
 
-// Returns normally when the run finished or the user cancelled; a run-ending
-// error leaves as RunError after the result file has been closed.
-void CalculationRun(RunState& state, UserDialog& dialog, std::int32_t kind, std::int32_t level, std::int32_t mode);
+struct RunOutcome {
+    RunEnd end = RunEnd::Finished;
+    // Refused: the message shown ("Parameter N falsch!", "++++ falsche
+    // Eingabe", …); empty otherwise.
+    std::string reason;
+
+    static RunOutcome Finished() { return {RunEnd::Finished, {}}; }
+    static RunOutcome Cancelled() { return {RunEnd::Cancelled, {}}; }
+    static RunOutcome Refused(std::string text) { return {RunEnd::Refused, std::move(text)}; }
+};
+
+// Runs one command. A run-ending error leaves as RunError after the result
+// file has been closed; RunError::RefusedInput() tells whether it concerns
+// an entered value (checked before anything is computed).
+RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, PrintLevel level, CalcMode mode);
 
 // What a calculation receives from the run.
 struct RunContext {
     RunState& state;
     UserDialog& dialog;
-    ResultFile& file;       // open exactly when the file is written
-    std::int32_t kind;      // PlanKind
-    std::int32_t level;     // effective PrintLevel
+    ResultFile& file;  // open exactly when the file is written
+    PlanKind kind;
+    PrintLevel level;  // effective print level
 
     DesignParameters& P() { return state.params; }
     Workspace& W() { return state.work; }
     const std::string& Sep() const { return state.regional.decimal_separator; }
     bool Writes() const { return file.IsOpen(); }
+    // Shows `text` in a message box and ends the calculation as refused.
+    RunOutcome Refuse(const char* text) {
+        dialog.ShowMessage(text);
+        return RunOutcome::Refused(text);
+    }
 };
 
-// The calculations. Each returns false when the user cancelled one of its
-// prompts (the run then ends without its closing line).
-bool OptimalSinglePlan(RunContext& ctx);
-bool OptimalDoublePlan(RunContext& ctx);
-bool IndividualValues(RunContext& ctx);
-bool FunctionTables(RunContext& ctx);
+// The calculations.
+RunOutcome OptimalSinglePlan(RunContext& ctx);
+RunOutcome OptimalDoublePlan(RunContext& ctx);
+RunOutcome IndividualValues(RunContext& ctx);
+RunOutcome FunctionTables(RunContext& ctx);
 
 }  // namespace stp

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "design/number_texts.h"
+#include "design/run_error.h"
+#include "stats/kernel.h"
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
 
@@ -21,11 +23,6 @@ constexpr const char* kCsvAOQ = "AOQ(p)";
 constexpr const char* kCsvCurtailed = "Prüfaufwand mit Abbruch";
 constexpr const char* kCsvUncurtailed = "Prüfaufwand ohne Abbruch";
 
-// p = D / N, the quotient in extended precision stored as a double, so that
-// the measures derive this very D again.
-double QualityOf(std::int64_t D, std::int32_t N) { return static_cast<double>(static_cast<LD>(D) / N); }
-
-bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
 // The shortest text that reads back to the same double, locale-independent.
 void AppendNumber(std::string& out, double value) {
@@ -37,13 +34,16 @@ void AppendNumber(std::string& out, double value) {
 }  // namespace
 
 double PlanOC(Workspace& ws, const PlanSnapshot& plan, double p) {
-    if (plan.kind == 2) return DoubleOC(ws, plan.N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3);
-    return SingleOC(ws, plan.N, plan.n, plan.c, p);
+    if (plan.IsDouble()) return DoubleOC(ws, plan.N, plan.AsDouble(), p);
+    return SingleOC(ws, plan.N, plan.AsSingle(), p);
 }
 
 std::int32_t OcFloorDefects(Workspace& ws, const PlanSnapshot& plan) {
     const std::int32_t N = plan.N;
-    auto below = [&](std::int64_t D) { return PlanOC(ws, plan, QualityOf(D, N)) < kChartOcFloor; };
+    auto below = [&](std::int64_t D) {
+        ws.Checkpoint();
+        return PlanOC(ws, plan, LotQuality(N, D)) < kChartOcFloor;
+    };
     // An invalid plan (-1.0 at p = 0) or one that never rejects: the whole range.
     if (below(0) || !below(N)) return N;
     std::int64_t lo = 0, hi = N;  // L(lo) at or above the floor, L(hi) below it
@@ -61,8 +61,8 @@ std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects) {
         // Whole steps in D: the measures change only where D does.
         const std::int64_t step = last / kChartMinPoints;
         grid.reserve(static_cast<std::size_t>(last / step + 2));
-        for (std::int64_t D = 0; D < last; D += step) grid.push_back(QualityOf(D, N));
-        grid.push_back(QualityOf(last, N));
+        for (std::int64_t D = 0; D < last; D += step) grid.push_back(LotQuality(N, D));
+        grid.push_back(LotQuality(N, last));
     } else {
         // Fewer items than points: each 1/N divided into equal parts, so the
         // steps of the curves between neighbouring D show as steps.
@@ -75,68 +75,95 @@ std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects) {
     return grid;
 }
 
-ChartData ComputeChartData(const PlanSnapshot& plan, const std::atomic<bool>* cancel,
-                           const std::function<void(double)>& progress) {
-    ChartData data;
-    data.plan = plan;
-    if (!plan.valid || plan.N <= 0) {
-        data.complete = true;
-        return data;
-    }
-    const std::int32_t N = plan.N;
-    Workspace ws;  // never the run's: this may run beside a calculation
-    ws.SizeFor(N);
+namespace {
 
-    data.floor_defects = OcFloorDefects(ws, plan);
-    std::int64_t last = data.floor_defects;
-    const LD end_defects = std::ceil(static_cast<LD>(plan.endwert) * N);
-    if (end_defects > last) last = end_defects >= N ? N : static_cast<std::int64_t>(end_defects);
-    data.p = ChartGrid(N, last);
-
+// The curves at every lot quality of data.p; stops at a cancel request.
+void ComputeCurves(Workspace& ws, ChartData& data) {
+    const PlanSnapshot& plan = data.plan;
     const std::size_t count = data.p.size();
     data.oc.reserve(count);
     data.aoq.reserve(count);
     data.curtailed.reserve(count);
     if (data.IsDouble()) data.uncurtailed.reserve(count);
     const double steps = static_cast<double>(count) + 1.0;  // the points and the AOQL
-
     for (std::size_t i = 0; i < count; ++i) {
-        if (Cancelled(cancel)) {
-            data.p.resize(i);
-            return data;
-        }
+        ws.Checkpoint();
         const double p = data.p[i];
         if (data.IsDouble()) {
-            data.oc.push_back(DoubleOC(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
-            data.aoq.push_back(DoubleAOQ(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3));
-            double uncurtailed = 0.0, curtailed = 0.0;
-            DoubleEffort(ws, N, plan.n1, plan.n2, p, plan.c1, plan.c2, plan.c3, uncurtailed, curtailed);
-            data.uncurtailed.push_back(uncurtailed);
-            data.curtailed.push_back(curtailed);
+            data.oc.push_back(DoubleOC(ws, plan.N, plan.AsDouble(), p));
+            data.aoq.push_back(DoubleAOQ(ws, plan.N, plan.AsDouble(), p));
+            const DoubleEfforts efforts = DoubleEffort(ws, plan.N, plan.AsDouble(), p);
+            data.uncurtailed.push_back(efforts.uncurtailed);
+            data.curtailed.push_back(efforts.curtailed);
         } else {
-            data.oc.push_back(SingleOC(ws, N, plan.n, plan.c, p));
-            data.aoq.push_back(SingleAOQ(ws, N, plan.n, plan.c, p));
-            data.curtailed.push_back(SingleCurtailedEffort(ws, N, plan.n, plan.c, p));
+            data.oc.push_back(SingleOC(ws, plan.N, plan.AsSingle(), p));
+            data.aoq.push_back(SingleAOQ(ws, plan.N, plan.AsSingle(), p));
+            data.curtailed.push_back(SingleCurtailedEffort(ws, plan.N, plan.AsSingle(), p));
         }
-        if (progress) progress(static_cast<double>(i + 1) / steps);
+        ws.Report(static_cast<double>(i + 1) / steps);
     }
+}
 
-    if (Cancelled(cancel)) return data;
+// The AOQL, reported as the last step of the progress.
+void ComputeAoql(Workspace& ws, ChartData& data) {
+    const PlanSnapshot& plan = data.plan;
+    if (ws.control) {
+        const double points = static_cast<double>(data.p.size());
+        ws.control->SetSpan(points / (points + 1.0), 1.0);
+    }
+    AoqlResult aoql;
     if (data.IsDouble()) {
-        data.aoql = DoubleAOQL(ws, N, plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
-        data.has_aoql = true;
+        aoql = DoubleAOQLWalk(ws, plan.N, plan.AsDouble());
     } else if (plan.c >= 0 && plan.c < plan.n) {
         // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
-        data.aoql = SingleAOQL(ws, N, plan.n, plan.c);
-        data.has_aoql = true;
+        aoql = SingleAOQLWalk(ws, plan.N, plan.AsSingle());
+    } else {
+        return;
     }
+    data.aoql = aoql.value;
+    data.aoql_p = aoql.p;
+    data.has_aoql = true;
+}
+
+void ComputeAll(Workspace& ws, ChartData& data) {
+    const PlanSnapshot& plan = data.plan;
+    const std::int32_t N = plan.N;
+    data.floor_defects = OcFloorDefects(ws, plan);
+    std::int64_t last = data.floor_defects;
+    const LD end_defects = std::ceil(static_cast<LD>(plan.endwert) * N);
+    if (end_defects > last) last = end_defects >= N ? N : static_cast<std::int64_t>(end_defects);
+    data.p = ChartGrid(N, last);
+    ComputeCurves(ws, data);
+    ComputeAoql(ws, data);
     data.complete = true;
-    if (progress) progress(1.0);
+}
+
+}  // namespace
+
+ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control) {
+    ChartData data;
+    data.plan = plan;
+    if (!plan.valid || plan.N <= 0) {
+        data.complete = true;
+        return data;
+    }
+    Workspace ws;  // never the run's: this may run beside a calculation
+    ws.SizeFor(plan.N);
+    ws.control = control;
+    if (control) control->SetSpan(0.0, 1.0);
+    try {
+        TranslatingStatsErrors([&] { ComputeAll(ws, data); });
+    } catch (const RunCancelled&) {
+        // the points done so far stay; p keeps only the ones with values
+        data.p.resize(data.oc.size());
+        return data;
+    }
+    if (control) control->Report(1.0);
     return data;
 }
 
 std::string ChartTitle(const PlanSnapshot& plan) {
-    if (plan.kind == 2)
+    if (plan.IsDouble())
         return "Doppelplan N = " + PlainInteger(plan.N) + ": n1 = " + PlainInteger(plan.n1) +
                ", n2 = " + PlainInteger(plan.n2) + ", c1 = " + PlainInteger(plan.c1) + ", c2 = " +
                PlainInteger(plan.c2) + ", c3 = " + PlainInteger(plan.c3);

@@ -4,13 +4,13 @@
 // themselves, so a chart never shows a value that a run would not print.
 // Plain C++; the window runs the computation on a worker thread with a
 // Workspace of its own.
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "design/run_state.h"
+#include "stats/aoql.h"
+#include "stats/run_control.h"
 #include "stats/workspace.h"
 
 namespace stp {
@@ -31,8 +31,10 @@ struct ChartData {
     std::vector<double> curtailed;    // effort with curtailed inspection
     std::vector<double> uncurtailed;  // double plans only: both samples inspected in full
     // The AOQL of the plan; has_aoql is false for a single plan with c ≥ n,
-    // whose AOQL search range is undefined.
+    // whose AOQL search range is undefined. aoql_p is the lot quality where
+    // it occurs.
     double aoql = 0.0;
+    double aoql_p = 0.0;
     bool has_aoql = false;
     // The smallest D whose lot quality D / N has L < kChartOcFloor; N when
     // L never drops that far.
@@ -41,7 +43,7 @@ struct ChartData {
     // points done so far.
     bool complete = false;
 
-    bool IsDouble() const { return plan.kind == 2; }
+    bool IsDouble() const { return plan.IsDouble(); }
     std::size_t Size() const { return p.size(); }
 };
 
@@ -62,11 +64,13 @@ std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects);
 // Computes the grid and all curves of `plan` (plan.valid and plan.N > 0
 // required) with a Workspace of its own. The grid ends at the larger of the
 // quality where L drops below kChartOcFloor and plan.endwert (at most 1).
-// `cancel` is checked before every point; `progress` receives the fraction
-// done (0 … 1). A RunError of the measures (an overflow in a lot too large)
-// propagates.
-ChartData ComputeChartData(const PlanSnapshot& plan, const std::atomic<bool>* cancel = nullptr,
-                           const std::function<void(double)>& progress = {});
+// With a `control`, a cancel request is honoured before every point, in the
+// search for the grid's end and in every lot quality of the AOQL walk; the
+// data then come back incomplete (complete = false) with the points done so
+// far. Its progress receives the fraction done: the points first, the AOQL
+// last. An error of the measures (an overflow in a lot too large) leaves as
+// RunError.
+ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control = nullptr);
 
 // "Einfachplan N = 4000: n = 196, c = 4" or
 // "Doppelplan N = 4000: n1 = 99, n2 = 99, c1 = 0, c2 = 3, c3 = 4".

@@ -23,75 +23,78 @@ void EnterAoqlSpan(Workspace& ws, const std::string& status) {
     ws.control->SetStatus(status);
 }
 
-bool SinglePlanValues(RunContext& ctx) {
+RunOutcome SinglePlanValues(RunContext& ctx) {
     DesignParameters& P = ctx.P();
     Workspace& ws = ctx.W();
     const std::string& sep = ctx.Sep();
-    if (!ctx.dialog.PromptInteger("Eingabe n=", P.n)) return false;
-    if (!ctx.dialog.PromptInteger("Eingabe c=", P.c)) return false;
+    if (!ctx.dialog.PromptInteger("Eingabe n=", P.n)) return RunOutcome::Cancelled();
+    if (!ctx.dialog.PromptInteger("Eingabe c=", P.c)) return RunOutcome::Cancelled();
     if (!(0 <= P.c && P.c < P.n)) {
-        ctx.dialog.ShowMessage(kWrongInput);
-        return true;
+        return ctx.Refuse(kWrongInput);
     }
     const std::int32_t N = P.N;
-    const double l_alpha = SingleOC(ws, N, P.n, P.c, P.palpha);
-    const double l_beta = SingleOC(ws, N, P.n, P.c, P.pbeta);
+    const SinglePlan plan{P.n, P.c};
+    const double l_alpha = SingleOC(ws, N, plan, P.palpha);
+    const double l_beta = SingleOC(ws, N, plan, P.pbeta);
     SummaryLines& s = ctx.state.summary;
     s.Set(1, DesignPointsText(P, sep, " beta="));
     s.Set(2, "n= " + PlainInteger(P.n) + "  c= " + PlainInteger(P.c) + "  L(palpha)= " + FormatReal(6, l_alpha, sep) +
                  "  L(pbeta)= " + FormatReal(6, l_beta, sep));
-    const double effort_alpha = SingleCurtailedEffort(ws, N, P.n, P.c, P.palpha);
-    const double effort_beta = SingleCurtailedEffort(ws, N, P.n, P.c, P.pbeta);
+    const double effort_alpha = SingleCurtailedEffort(ws, N, plan, P.palpha);
+    const double effort_beta = SingleCurtailedEffort(ws, N, plan, P.pbeta);
     s.Set(3, EffortSummaryLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->", effort_alpha, effort_beta, sep));
     EnterAoqlSpan(ws, "Durchschlupf: n = " + PlainInteger(P.n) + ", c = " + PlainInteger(P.c));
-    const double aoql = SingleAOQL(ws, N, P.n, P.c);
+    const double aoql = SingleAOQL(ws, N, plan);
     s.Set(4, kMaximumOutgoing + FormatReal(4, aoql, sep));
-    RememberSinglePlan(ctx.state, P.n, P.c, true);
-    return true;
+    RememberPlan(ctx.state, plan, true);
+    return RunOutcome::Finished();
 }
 
-bool DoublePlanValues(RunContext& ctx) {
+RunOutcome DoublePlanValues(RunContext& ctx) {
     DesignParameters& P = ctx.P();
     Workspace& ws = ctx.W();
     const std::string& sep = ctx.Sep();
-    if (!ctx.dialog.PromptInteger("Eingabe n1=", P.n1)) return false;
-    if (!ctx.dialog.PromptInteger("Eingabe n2=", P.n2)) return false;
-    if (!ctx.dialog.PromptInteger("Eingabe c1=", P.c1)) return false;
-    if (!ctx.dialog.PromptInteger("Eingabe c2=", P.c2)) return false;
-    if (!ctx.dialog.PromptInteger("Eingabe c3=", P.c3)) return false;
+    if (!ctx.dialog.PromptInteger("Eingabe n1=", P.n1)) return RunOutcome::Cancelled();
+    if (!ctx.dialog.PromptInteger("Eingabe n2=", P.n2)) return RunOutcome::Cancelled();
+    if (!ctx.dialog.PromptInteger("Eingabe c1=", P.c1)) return RunOutcome::Cancelled();
+    if (!ctx.dialog.PromptInteger("Eingabe c2=", P.c2)) return RunOutcome::Cancelled();
+    if (!ctx.dialog.PromptInteger("Eingabe c3=", P.c3)) return RunOutcome::Cancelled();
     const std::int64_t total = static_cast<std::int64_t>(P.n1) + P.n2;
     if (!(0 <= P.c1 && P.c1 <= P.c2 && P.c2 < P.n1 && P.c2 <= P.c3 && P.c3 < total)) {
-        ctx.dialog.ShowMessage(kWrongInput);
-        return true;
+        return ctx.Refuse(kWrongInput);
     }
     CheckDoublePlanFitsTables(P.N, P.c1, P.c2);
     const std::int32_t N = P.N;
-    const double l_alpha = DoubleOC(ws, N, P.n1, P.n2, P.palpha, P.c1, P.c2, P.c3);
-    const double l_beta = DoubleOC(ws, N, P.n1, P.n2, P.pbeta, P.c1, P.c2, P.c3);
+    const DoublePlan plan{P.n1, P.n2, P.c1, P.c2, P.c3};
+    const double l_alpha = DoubleOC(ws, N, plan, P.palpha);
+    const double l_beta = DoubleOC(ws, N, plan, P.pbeta);
     SummaryLines& s = ctx.state.summary;
     s.Set(1, DesignPointsText(P, sep, " beta="));
     s.Set(2, "n1= " + PlainInteger(P.n1) + " n2= " + PlainInteger(P.n2) + " c1= " + PlainInteger(P.c1) +
                  " c2= " + PlainInteger(P.c2) + " c3= " + PlainInteger(P.c3));
     s.Set(3, "L(palpha)= " + GeneralText(l_alpha, sep) + "  L(pbeta)= " + GeneralText(l_beta, sep));
-    double ue_alpha = 0.0, ce_alpha = 0.0, ue_beta = 0.0, ce_beta = 0.0;
-    DoubleEffort(ws, N, P.n1, P.n2, P.palpha, P.c1, P.c2, P.c3, ue_alpha, ce_alpha);
-    DoubleEffort(ws, N, P.n1, P.n2, P.pbeta, P.c1, P.c2, P.c3, ue_beta, ce_beta);
+    const DoubleEfforts at_alpha = DoubleEffort(ws, N, plan, P.palpha);
+    const DoubleEfforts at_beta = DoubleEffort(ws, N, plan, P.pbeta);
     EnterAoqlSpan(ws, "Durchschlupf: n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) + ", c1 = " +
                           PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) + ", c3 = " + PlainInteger(P.c3));
-    const double aoql = DoubleAOQL(ws, N, P.n1, P.n2, P.c1, P.c2, P.c3);
-    s.Set(4, EffortSummaryLine(kUncurtailedEffort, ue_alpha, ue_beta, sep));
-    s.Set(5, EffortSummaryLine(kCurtailedEffort, ce_alpha, ce_beta, sep));
+    const double aoql = DoubleAOQL(ws, N, plan);
+    s.Set(4, EffortSummaryLine(kUncurtailedEffort, at_alpha.uncurtailed, at_beta.uncurtailed, sep));
+    s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed, at_beta.curtailed, sep));
     s.Set(6, kMaximumOutgoing + FormatReal(4, aoql, sep));
-    RememberDoublePlan(ctx.state, P.n1, P.n2, P.c1, P.c2, P.c3, true);
-    return true;
+    RememberPlan(ctx.state, plan, true);
+    return RunOutcome::Finished();
 }
 
 }  // namespace
 
-bool IndividualValues(RunContext& ctx) {
-    if (ctx.kind == kSinglePlan) return SinglePlanValues(ctx);
-    if (ctx.kind == kDoublePlan) return DoublePlanValues(ctx);
-    return true;
+RunOutcome IndividualValues(RunContext& ctx) {
+    switch (ctx.kind) {
+        case PlanKind::Single:
+            return SinglePlanValues(ctx);
+        case PlanKind::Double:
+            return DoublePlanValues(ctx);
+    }
+    return RunOutcome::Finished();
 }
 
 }  // namespace stp

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "design/number_texts.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 
 namespace stp {
 
 namespace {
 [[noreturn]] void CountAboveLot(const char* name, std::int64_t value, std::int32_t N) {
     throw RunError(std::string("Bereichsfehler: ") + name + " = " + PlainInteger(value) + " größer als N = " +
-                   PlainInteger(N));
+                       PlainInteger(N),
+                   RunError::Cause::RefusedInput);
 }
 }  // namespace
 

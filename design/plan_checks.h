@@ -1,7 +1,8 @@
 #pragma once
 // Plans that the measures would evaluate past the work tables (counts above
 // the lot size) end the run with a message that names the offending value,
-// before anything of the plan is computed.
+// before anything of the plan is computed (a RunError whose RefusedInput()
+// is true).
 #include <cstdint>
 
 namespace stp {

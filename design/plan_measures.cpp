@@ -6,29 +6,35 @@
 namespace stp {
 
 PlanMeasures MeasurePlan(Workspace& ws, const PlanSnapshot& plan, double palpha, double pbeta) {
-    PlanMeasures m;
-    m.palpha = palpha;
-    m.pbeta = pbeta;
-    const std::int32_t N = plan.N;
-    if (plan.kind == 2) {
-        m.L_palpha = DoubleOC(ws, N, plan.n1, plan.n2, palpha, plan.c1, plan.c2, plan.c3);
-        m.L_pbeta = DoubleOC(ws, N, plan.n1, plan.n2, pbeta, plan.c1, plan.c2, plan.c3);
-        double ue_alpha = 0.0, ce_alpha = 0.0, ue_beta = 0.0, ce_beta = 0.0;
-        DoubleEffort(ws, N, plan.n1, plan.n2, palpha, plan.c1, plan.c2, plan.c3, ue_alpha, ce_alpha);
-        DoubleEffort(ws, N, plan.n1, plan.n2, pbeta, plan.c1, plan.c2, plan.c3, ue_beta, ce_beta);
-        m.effort_palpha = ue_alpha;
-        m.effort_pbeta = ue_beta;
-        m.curtailed_effort_palpha = ce_alpha;
-        m.curtailed_effort_pbeta = ce_beta;
-        m.aoql = DoubleAOQL(ws, N, plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
-    } else {
-        m.L_palpha = SingleOC(ws, N, plan.n, plan.c, palpha);
-        m.L_pbeta = SingleOC(ws, N, plan.n, plan.c, pbeta);
-        m.curtailed_effort_palpha = SingleCurtailedEffort(ws, N, plan.n, plan.c, palpha);
-        m.curtailed_effort_pbeta = SingleCurtailedEffort(ws, N, plan.n, plan.c, pbeta);
-        m.aoql = SingleAOQL(ws, N, plan.n, plan.c);
-    }
-    return m;
+    return TranslatingStatsErrors([&] {
+        PlanMeasures m;
+        m.palpha = palpha;
+        m.pbeta = pbeta;
+        const std::int32_t N = plan.N;
+        AoqlResult aoql;
+        if (plan.IsDouble()) {
+            const DoublePlan dp = plan.AsDouble();
+            m.L_palpha = DoubleOC(ws, N, dp, palpha);
+            m.L_pbeta = DoubleOC(ws, N, dp, pbeta);
+            const DoubleEfforts at_palpha = DoubleEffort(ws, N, dp, palpha);
+            const DoubleEfforts at_pbeta = DoubleEffort(ws, N, dp, pbeta);
+            m.effort_palpha = at_palpha.uncurtailed;
+            m.effort_pbeta = at_pbeta.uncurtailed;
+            m.curtailed_effort_palpha = at_palpha.curtailed;
+            m.curtailed_effort_pbeta = at_pbeta.curtailed;
+            aoql = DoubleAOQLWalk(ws, N, dp);
+        } else {
+            const SinglePlan sp = plan.AsSingle();
+            m.L_palpha = SingleOC(ws, N, sp, palpha);
+            m.L_pbeta = SingleOC(ws, N, sp, pbeta);
+            m.curtailed_effort_palpha = SingleCurtailedEffort(ws, N, sp, palpha);
+            m.curtailed_effort_pbeta = SingleCurtailedEffort(ws, N, sp, pbeta);
+            aoql = SingleAOQLWalk(ws, N, sp);
+        }
+        m.aoql = aoql.value;
+        m.aoql_p = aoql.p;
+        return m;
+    });
 }
 
 }  // namespace stp

@@ -5,6 +5,7 @@
 // AOQL.
 #include <optional>
 
+#include "design/run_error.h"
 #include "design/run_state.h"
 #include "stats/workspace.h"
 
@@ -18,8 +19,9 @@ struct PlanMeasures {
     std::optional<double> effort_palpha, effort_pbeta;
     double curtailed_effort_palpha = 0.0, curtailed_effort_pbeta = 0.0;
     double aoql = 0.0;
-    // The lot quality where the AOQL occurs, where the walk tells it.
-    std::optional<double> aoql_p;
+    // The lot quality D / N where the AOQL occurs (the lowest of several);
+    // 0.0 when the AOQL is 0.0.
+    double aoql_p = 0.0;
 };
 
 // Measures of `plan` (which must be valid) for its lot size at palpha and

@@ -24,7 +24,7 @@ std::string UsualNotationText(const DoubleNotation& plan) {
 
 std::string UsualNotationText(const PlanSnapshot& plan) {
     if (!plan.valid) return {};
-    if (plan.kind == 2) return UsualNotationText(UsualNotation(plan.n1, plan.n2, plan.c1, plan.c2, plan.c3));
+    if (plan.IsDouble()) return UsualNotationText(UsualNotation(plan.n1, plan.n2, plan.c1, plan.c2, plan.c3));
     return UsualNotationText(UsualNotation(plan.n, plan.c));
 }
 

@@ -21,13 +21,12 @@ void Remember(RunState& state, const PlanSnapshot& plan, bool design_points) {
 }
 }  // namespace
 
-void RememberSinglePlan(RunState& state, std::int32_t n, std::int32_t c, bool design_points, double endwert) {
-    Remember(state, PlanSnapshot::Single(state.params.N, n, c, endwert), design_points);
+void RememberPlan(RunState& state, const SinglePlan& plan, bool design_points, double endwert) {
+    Remember(state, PlanSnapshot::Single(state.params.N, plan, endwert), design_points);
 }
 
-void RememberDoublePlan(RunState& state, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
-                        std::int32_t c3, bool design_points, double endwert) {
-    Remember(state, PlanSnapshot::Double(state.params.N, n1, n2, c1, c2, c3, endwert), design_points);
+void RememberPlan(RunState& state, const DoublePlan& plan, bool design_points, double endwert) {
+    Remember(state, PlanSnapshot::Double(state.params.N, plan, endwert), design_points);
 }
 
 }  // namespace stp

@@ -10,6 +10,7 @@ namespace stp {
 inline constexpr const char* kOptimalPlanLine = "optimaler Plan:";
 inline constexpr const char* kPlanFoundHead = "##### optimaler Plan:";
 inline constexpr const char* kNoPlanFound = "##### Keinen optimalen Plan gefunden!";
+inline constexpr const char* kNoPlanSummary = "Keinen optimalen Plan gefunden!";
 inline constexpr const char* kUncurtailedEffort = "Prüfaufwand nicht abbrechende Kontrolle bei palpha-->";
 inline constexpr const char* kCurtailedEffort = "Prüfaufwand abbrechende Kontrolle bei palpha-->";
 inline constexpr const char* kAtPbeta = "  bei pbeta-->";
@@ -26,8 +27,7 @@ std::string DesignPointsText(const DesignParameters& p, const std::string& sep, 
 
 // Records the plan of the last run for the charts. `design_points` says
 // whether the run had palpha, pbeta, alpha and beta as its design.
-void RememberSinglePlan(RunState& state, std::int32_t n, std::int32_t c, bool design_points, double endwert = 0.0);
-void RememberDoublePlan(RunState& state, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
-                        std::int32_t c3, bool design_points, double endwert = 0.0);
+void RememberPlan(RunState& state, const SinglePlan& plan, bool design_points, double endwert = 0.0);
+void RememberPlan(RunState& state, const DoublePlan& plan, bool design_points, double endwert = 0.0);
 
 }  // namespace stp

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "stats/run_error.h"
+#include "design/run_error.h"
 
 namespace stp {
 

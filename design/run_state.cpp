@@ -1,6 +1,5 @@
 #include "design/run_state.h"
 
-#include <stdexcept>
 
 namespace stp {
 
@@ -20,12 +19,13 @@ std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
 }  // namespace
 
 void SummaryLines::Set(int line, const std::string& text) {
-    if (line < 1 || line > kCount) throw std::out_of_range("summary line");
+    if (line < 1 || line > kCount) return;
     lines_[static_cast<std::size_t>(line - 1)] = text.substr(0, Utf8Prefix(text, kMaxBytes));
 }
 
 const std::string& SummaryLines::Get(int line) const {
-    if (line < 1 || line > kCount) throw std::out_of_range("summary line");
+    static const std::string none;
+    if (line < 1 || line > kCount) return none;
     return lines_[static_cast<std::size_t>(line - 1)];
 }
 
@@ -33,28 +33,27 @@ void SummaryLines::Reset() {
     for (auto& l : lines_) l.assign(1, ' ');
 }
 
-PlanSnapshot PlanSnapshot::Single(std::int32_t N, std::int32_t n, std::int32_t c, double endwert) {
+PlanSnapshot PlanSnapshot::Single(std::int32_t N, const SinglePlan& plan, double endwert) {
     PlanSnapshot s;
     s.valid = true;
-    s.kind = 1;
+    s.kind = PlanKind::Single;
     s.N = N;
-    s.n = n;
-    s.c = c;
+    s.n = plan.n;
+    s.c = plan.c;
     s.endwert = endwert;
     return s;
 }
 
-PlanSnapshot PlanSnapshot::Double(std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
-                                  std::int32_t c3, double endwert) {
+PlanSnapshot PlanSnapshot::Double(std::int32_t N, const DoublePlan& plan, double endwert) {
     PlanSnapshot s;
     s.valid = true;
-    s.kind = 2;
+    s.kind = PlanKind::Double;
     s.N = N;
-    s.n1 = n1;
-    s.n2 = n2;
-    s.c1 = c1;
-    s.c2 = c2;
-    s.c3 = c3;
+    s.n1 = plan.n1;
+    s.n2 = plan.n2;
+    s.c1 = plan.c1;
+    s.c2 = plan.c2;
+    s.c3 = plan.c3;
     s.endwert = endwert;
     return s;
 }

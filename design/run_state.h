@@ -8,6 +8,8 @@
 #include <string>
 
 #include "design/regional.h"
+#include "design/run_kinds.h"
+#include "stats/plan.h"
 #include "stats/workspace.h"
 
 namespace stp {
@@ -31,8 +33,10 @@ public:
     static constexpr std::size_t kMaxBytes = 255;
 
     // Assigns a whole line; a longer text is cut to its first 255 bytes,
-    // never inside a UTF-8 character.
+    // never inside a UTF-8 character. The line numbers are the program's
+    // own: a number outside 1 … 7 is ignored.
     void Set(int line, const std::string& text);
+    // Line 1 … 7; an empty text for any other number.
     const std::string& Get(int line) const;
     // Every line a single blank, as at the start of a run.
     void Reset();
@@ -47,19 +51,22 @@ std::array<std::string, 10> CopySummaryLines(const SummaryLines& summary);
 // The plan that the last run looked at, for the charts.
 struct PlanSnapshot {
     bool valid = false;
-    std::int32_t kind = 1;  // 1 single, 2 double
+    PlanKind kind = PlanKind::Single;
     std::int32_t N = 0;
-    std::int32_t n = 0, c = 0;
-    std::int32_t n1 = 0, n2 = 0, c1 = 0, c2 = 0, c3 = 0;
+    std::int32_t n = 0, c = 0;                           // single plan
+    std::int32_t n1 = 0, n2 = 0, c1 = 0, c2 = 0, c3 = 0;  // double plan
     bool has_design_points = false;
     double palpha = 0.0, pbeta = 0.0, alpha = 0.0, beta = 0.0;
     double endwert = 0.0;
 
-    static PlanSnapshot Single(std::int32_t N, std::int32_t n, std::int32_t c, double endwert = 0.0);
-    static PlanSnapshot Double(std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
-                               std::int32_t c3, double endwert = 0.0);
+    static PlanSnapshot Single(std::int32_t N, const SinglePlan& plan, double endwert = 0.0);
+    static PlanSnapshot Double(std::int32_t N, const DoublePlan& plan, double endwert = 0.0);
     // The same plan with the run's design points marked.
     PlanSnapshot WithDesignPoints(double palpha, double pbeta, double alpha, double beta) const;
+
+    bool IsDouble() const { return kind == PlanKind::Double; }
+    SinglePlan AsSingle() const { return {n, c}; }
+    DoublePlan AsDouble() const { return {n1, n2, c1, c2, c3}; }
 };
 
 struct RunState {

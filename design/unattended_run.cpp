@@ -1,28 +1,8 @@
 #include "design/unattended_run.h"
 
-#include <algorithm>
 #include <exception>
 
-#include "stats/run_error.h"
-
 namespace stp {
-
-namespace {
-
-// Messages with which a run refuses its input and ends.
-constexpr const char* kRefusalMessages[] = {
-    "Parameter palpha und/oder pbeta falsch!",
-    "Parameter N falsch!",
-    "Parameter nstuetz falsch!",
-    "++++ falsche Eingabe",
-};
-
-bool IsRefusalMessage(const std::string& text) {
-    return std::any_of(std::begin(kRefusalMessages), std::end(kRefusalMessages),
-                       [&](const char* refusal) { return text == refusal; });
-}
-
-}  // namespace
 
 const std::vector<PromptName>& PromptNames() {
     static const std::vector<PromptName> names = {
@@ -53,28 +33,47 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
 
     UnattendedReport report;
     state.last_plan.valid = false;  // set again exactly when this run has a plan
+    RunOutcome outcome;
+    bool ended_by_error = false;
     try {
-        CalculationRun(state, dialog, request.kind, request.level, request.mode);
+        outcome = CalculationRun(state, dialog, request.kind, request.level, request.mode);
+    } catch (const RunError& e) {
+        // The window shows the text in a message box; a range error on an
+        // entered value is a refusal of the input, anything else a run error.
+        report.end = e.RefusedInput() ? UnattendedEnd::Refused : UnattendedEnd::Failed;
+        report.message = e.what();
+        ended_by_error = true;
     } catch (const std::exception& e) {
-        // RunError, or a lot too large for memory: the window shows the text.
+        // A lot too large for memory: the window shows the text as well.
         report.end = UnattendedEnd::Failed;
         report.message = e.what();
+        ended_by_error = true;
     }
     report.answered = dialog.Answered();
     report.messages = dialog.Messages();
     for (int i = 1; i <= SummaryLines::kCount; ++i) report.summary[static_cast<std::size_t>(i - 1)] = state.summary.Get(i);
+    if (ended_by_error) return report;
 
-    if (report.end == UnattendedEnd::Failed) return report;
-    if (dialog.Refusal()) {
-        report.end = UnattendedEnd::Refused;
-        report.message = RefusalText(*dialog.Refusal());
-        return report;
-    }
-    const auto refusal = std::find_if(report.messages.begin(), report.messages.end(), IsRefusalMessage);
-    if (refusal != report.messages.end()) {
-        report.end = UnattendedEnd::Refused;
-        report.message = *refusal;
-        return report;
+    switch (outcome.end) {
+        case RunEnd::Finished:
+            break;
+        case RunEnd::Refused:
+            // The run showed its reason in a message box ("Parameter N falsch!").
+            report.end = UnattendedEnd::Refused;
+            report.message = outcome.reason;
+            report.message_shown = true;
+            return report;
+        case RunEnd::Cancelled:
+            // Nobody presses "Abbrechen" here: a prompt ends the run only
+            // when the prompt dialog would refuse its given value.
+            if (dialog.Refusal()) {
+                report.end = UnattendedEnd::Refused;
+                report.message = RefusalText(*dialog.Refusal());
+            } else {
+                report.end = UnattendedEnd::Failed;
+                report.message = "Rechnung abgebrochen";
+            }
+            return report;
     }
 
     if (state.last_plan.valid) {

@@ -30,9 +30,9 @@ const std::vector<PromptName>& PromptNames();
 std::string NameOfPrompt(const std::string& prompt);
 
 struct UnattendedRequest {
-    std::int32_t kind = kSinglePlan;
-    std::int32_t level = kNoPrint;
-    std::int32_t mode = kOptimalPlan;
+    PlanKind kind = PlanKind::Single;
+    PrintLevel level = PrintLevel::None;
+    CalcMode mode = CalcMode::OptimalPlan;
     // Value texts by name ("palpha" -> "0.02"); a value not given takes the
     // default the prompt offers.
     std::map<std::string, std::string> given;
@@ -41,12 +41,15 @@ struct UnattendedRequest {
 enum class UnattendedEnd {
     Finished,  // the run went through; a plan may or may not have been found
     Refused,   // a given value or the run refused the input; `message` says why
-    Failed,    // a run-ending error; `message` holds its text
+    Failed,    // a run-ending error of the computation or the result file; `message` holds its text
 };
 
 struct UnattendedReport {
     UnattendedEnd end = UnattendedEnd::Finished;
     std::string message;
+    // Whether `message` was one of the run's message boxes (then it is in
+    // `messages` as well) rather than a refused given value or a run error.
+    bool message_shown = false;
     std::vector<AnsweredPrompt> answered;
     std::vector<std::string> messages;  // every message box of the run, in order
     // The plan the run found or evaluated; none when it ended without one.

@@ -5,14 +5,13 @@
 namespace stp {
 
 void DistTable::Resize(std::int64_t size) {
-    if (size < 0) throw RunError("Bereichsfehler: negative Tabellengröße " + std::to_string(size));
+    if (size < 0) throw RangeError::TableSize(size);
     size_ = size;
     if (storage_.size() > static_cast<std::size_t>(size)) storage_.resize(static_cast<std::size_t>(size));
 }
 
 void DistTable::ThrowRange(std::int64_t index) const {
-    throw RunError("Bereichsfehler: Index " + std::to_string(index) + " außerhalb der Tabelle 0 … " +
-                   std::to_string(size_ - 1));
+    throw RangeError::TableIndex(index, size_ - 1);
 }
 
 void DistTable::Grow(std::size_t needed) {

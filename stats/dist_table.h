@@ -1,7 +1,7 @@
 #pragma once
 // Work table of hypergeometric probabilities, indexed by a count of
 // nonconforming items. Its logical size is N + 1 for the run's lot size; an
-// index outside 0 … N is a range error that ends the run.
+// index outside 0 … N throws RangeError (Kind::TableIndex).
 //
 // Storage grows only as far as the highest count actually written, so a lot
 // of 10^8 items does not cost 800 MB per table: every measure touches only
@@ -10,10 +10,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "stats/run_error.h"
+#include "stats/errors.h"
 
 namespace stp {
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
-#include <vector>
 
 #include "stats/double_plan_detail.h"
 #include "stats/kernel.h"
-#include "stats/run_error.h"
+#include "stats/aoql_walk.h"
+#include "stats/errors.h"
 #include "stats/single_plan.h"
 
 namespace stp {
@@ -17,26 +16,24 @@ namespace {
 
 using ld = long double;
 
-thread_local std::int64_t aoql_evaluations = 0;
-
 // Counts are signed 32-bit with overflow checking; only the effort, which
 // takes plans without a validity test, can meet such arguments.
 std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
     std::int32_t r;
-    if (__builtin_add_overflow(a, b, &r)) throw RunError(kArithmeticOverflow);
+    if (__builtin_add_overflow(a, b, &r)) throw OverflowError(a, '+', b);
     return r;
 }
 
 std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
     std::int32_t r;
-    if (__builtin_sub_overflow(a, b, &r)) throw RunError(kArithmeticOverflow);
+    if (__builtin_sub_overflow(a, b, &r)) throw OverflowError(a, '-', b);
     return r;
 }
 
 // The plan validity test of the OC and the AOQ. The sums are formed wide: a
 // plan whose sample sizes add up past the 32-bit range is simply invalid.
-bool PlanValid(std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
-               std::int32_t c3) {
+bool PlanValid(std::int32_t N, const DoublePlan& plan) {
+    const auto [n1, n2, c1, c2, c3] = plan;
     const std::int64_t both = static_cast<std::int64_t>(n1) + n2;
     return c1 >= 0 && c2 > c1 && c2 <= n1 && c3 >= c2 && both >= c3 && n1 > 0 && n2 > 0 && both < N;
 }
@@ -50,8 +47,9 @@ bool QualityValid(double p) { return p >= 0.0 && p <= 1.0; }
 // rounding steps whichever of them the caller wants, so the AOQL walk gets
 // the OC of a lot quality at no extra cost and with DoubleOC's bits.
 template <bool kWantOC, bool kWantAOQ>
-void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int32_t D, std::int32_t n1,
-                  std::int32_t n2, std::int32_t c1, std::int32_t c2, std::int32_t c3, double& oc, double& aoq) {
+void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int32_t D, const DoublePlan& plan,
+                  double& oc, double& aoq) {
+    const auto [n1, n2, c1, c2, c3] = plan;
     DistTable& first = ws.primary;
     DistTable& second = ws.secondary;
 
@@ -104,183 +102,52 @@ double FullSampleEffort(std::int32_t N, std::int32_t n, double p) {
     return (n < N && QualityValid(p)) ? static_cast<double>(n) : -1.0;
 }
 
-// The maximum of DoubleAOQ over the lot qualities i / N, i = 0 … N div 2,
-// without evaluating every one of them.
-//
-// The OC of a double plan does not increase with D: with one more
-// nonconforming item in the lot (same draws), x1 and x2 can only grow, and
-// the set of accepted (x1, x2) is closed downwards. Every outgoing share
-// (D - x) / (N - x) is at most D / N. So for the lot qualities with D in
-// [Da, Db], AOQ(D) <= L(D) * D / N <= L(Da) * Db / N. A block whose bound
-// does not exceed the maximum found so far cannot change it and is skipped;
-// every other lot quality is evaluated with the very arithmetic of
-// DoubleAOQ, so the result has the literal walk's bits. The one diagnostic
-// the literal walk can raise depends on the counts alone, not on any
-// probability, and is issued for every lot quality apart from the walk.
-//
-// The bound compares computed values, so it carries a margin for the
-// rounding of the kernel: each probability passes through about n steps of
-// one double rounding each (the sound kernel rescales only by powers of
-// two), the sums through a few more. The relative margin below is that
-// count times eight, plus 1e-9; the absolute one covers probabilities that
-// underflow into the subnormal range.
-class AoqlWalk {
-public:
-    AoqlWalk(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2,
-             std::int32_t c3)
-        : ws_(ws), N_(N), n1_(n1), n2_(n2), c1_(c1), c2_(c2), c3_(c3) {
-        const ld steps = static_cast<ld>(n1) + n2 + 2.0L * c3 + 64.0L;
-        rel_margin_ = 1.0e-9L + 8.0L * steps * 0x1p-53L;
-    }
-
-    double Run() {
-        const std::int32_t last = N_ / 2;
-        total_ = static_cast<double>(last) + 1.0;
-        WalkRange(last);
-        ReportSecondSamplesBeyondLot(last);
-        return max_;
-    }
-
-private:
-    static constexpr std::int32_t kSeeds = 64;
-    static constexpr std::int32_t kLeaf = 8;
-
-    std::int32_t DefectsAt(std::int32_t i) const { return DefectCount(N_, detail::AoqlLotQuality(N_, i)); }
-
-    // DoubleAOQ at i / N (the plan is valid and so is p); returns the OC.
-    double Evaluate(std::int32_t i) {
-        ws_.Checkpoint();
-        Covered(1);
-        const double p = detail::AoqlLotQuality(N_, i);
-        const std::int32_t D = DefectCount(N_, p);
-        double oc = 0.0, aoq = 0.0;
-        EvaluatePlan<true, true>(ws_, quiet_, N_, D, n1_, n2_, c1_, c2_, c3_, oc, aoq);
-        ++aoql_evaluations;
-        if (aoq > max_) max_ = aoq;
-        return oc;
-    }
-
-    // Upper bound of every AOQ at a lot quality after one whose OC is
-    // oc_left, up to the quality with index right.
-    bool MayExceed(double oc_left, std::int32_t right) const {
-        const ld oc = static_cast<ld>(oc_left) * (1.0L + rel_margin_) + 1.0e-300L;
-        const ld bound = oc * static_cast<ld>(DefectsAt(right)) / static_cast<ld>(N_) * (1.0L + 1.0e-15L);
-        return !(bound <= static_cast<ld>(max_));  // a NaN OC never rules anything out
-    }
-
-    // At the upper lot qualities of plans whose samples take most of the lot,
-    // a clean first sample leaves more nonconforming items than the second
-    // sample's lot holds, and the kernel reports "+++ q=" with the lower end
-    // of the support. The walk evaluates with a silent sink; the reports of
-    // every lot quality, skipped or not, come here, in the literal walk's
-    // order: ascending quality, then ascending k.
-    void ReportSecondSamplesBeyondLot(std::int32_t last) {
-        const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_;
-        // The support of the second sample starts at n2 + (D - k) - rest; it
-        // lies beyond that lot when D - k > 2 rest - n2 + 1, first for
-        // k = c1 + 1.
-        const std::int64_t quiet_limit = 2 * rest - n2_ + 2 + c1_;
-        std::int32_t lo = 0, hi = last + 1;  // first i with D(i) > quiet_limit, else last + 1
-        while (lo < hi) {
-            const std::int32_t mid = lo + (hi - lo) / 2;
-            if (DefectsAt(mid) > quiet_limit) {
-                hi = mid;
-            } else {
-                lo = mid + 1;
-            }
-        }
-        DiagnosticSink& sink = ws_.Sink();
-        for (std::int32_t i = lo; i <= last; ++i) {
-            if ((i & 4095) == 0) ws_.Checkpoint();
-            const std::int32_t D = DefectsAt(i);
-            for (std::int32_t k = c1_ + 1; k <= std::min(D, c2_); ++k) {
-                const std::int64_t support_lo = static_cast<std::int64_t>(n2_) + (D - k) - rest;
-                if (support_lo - 1 > rest) sink.SupportBeyondLot(static_cast<std::int32_t>(support_lo));
-            }
-        }
-    }
-
-    // Lot qualities 0 … last.
-    void WalkRange(std::int32_t last) {
-        if (last < 0) return;
-        const std::int32_t segments = std::min(last, kSeeds);
-        std::vector<std::int32_t> seed(static_cast<std::size_t>(segments) + 1);
-        std::vector<double> seed_oc(seed.size());
-        for (std::int32_t j = 0; j <= segments; ++j) {
-            seed[j] = segments == 0 ? 0
-                                    : static_cast<std::int32_t>(static_cast<std::int64_t>(last) * j / segments);
-            seed_oc[j] = Evaluate(seed[j]);
-        }
-        // Gaps in the order of their bounds, so that the maximum is found
-        // early and most gaps fall away at once.
-        std::vector<std::int32_t> order(static_cast<std::size_t>(segments));
-        std::iota(order.begin(), order.end(), 0);
-        std::vector<ld> bound(order.size());
-        for (std::int32_t j = 0; j < segments; ++j) {
-            bound[j] = static_cast<ld>(seed_oc[j]) * DefectsAt(std::max(seed[j], seed[j + 1] - 1));
-            if (std::isnan(bound[j])) bound[j] = HUGE_VALL;  // keeps the order strict
-        }
-        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-            return bound[a] > bound[b];
-        });
-        for (std::int32_t j : order) Walk(seed[j], seed_oc[j], seed[j + 1]);
-    }
-
-    // The lot qualities strictly between lo (evaluated, OC oc_lo) and hi.
-    void Walk(std::int32_t lo, double oc_lo, std::int32_t hi) {
-        if (hi - lo <= 1) return;
-        if (!MayExceed(oc_lo, hi - 1)) {
-            Covered(hi - lo - 1);
-            return;
-        }
-        if (hi - lo - 1 <= kLeaf) {
-            double oc = oc_lo;
-            for (std::int32_t i = lo + 1; i < hi; ++i) {
-                if (!MayExceed(oc, hi - 1)) {
-                    Covered(hi - i);
-                    return;
-                }
-                oc = Evaluate(i);
-            }
-            return;
-        }
+// At the upper lot qualities of plans whose samples take most of the lot, a
+// clean first sample leaves more nonconforming items than the second
+// sample's lot holds, and the kernel reports "+++ q=" with the lower end of
+// the support. The AOQL walk evaluates with a silent sink; the reports of
+// every lot quality i / N, i = 0 … last, evaluated or skipped, come from
+// here, in the literal walk's order: ascending quality, then ascending k.
+// They depend on the counts alone, not on any probability.
+void ReportSecondSamplesBeyondLot(Workspace& ws, std::int32_t N, const DoublePlan& plan, std::int32_t last) {
+    const auto DefectsAt = [N](std::int64_t i) { return DefectCount(N, LotQuality(N, i)); };
+    const std::int64_t rest = static_cast<std::int64_t>(N) - plan.n1;
+    // The support of the second sample starts at n2 + (D - k) - rest; it
+    // lies beyond that lot when D - k > 2 rest - n2 + 1, first for k = c1 + 1.
+    const std::int64_t quiet_limit = 2 * rest - plan.n2 + 2 + plan.c1;
+    std::int32_t lo = 0, hi = last + 1;  // first i with D(i) > quiet_limit, else last + 1
+    while (lo < hi) {
         const std::int32_t mid = lo + (hi - lo) / 2;
-        const double oc_mid = Evaluate(mid);
-        Walk(lo, oc_lo, mid);
-        Walk(mid, oc_mid, hi);
+        if (DefectsAt(mid) > quiet_limit) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
     }
-
-    // Progress: the lot qualities evaluated or ruled out so far.
-    void Covered(std::int64_t count) {
-        covered_ += static_cast<double>(count);
-        ws_.Report(covered_ / total_);
+    DiagnosticSink& sink = ws.Sink();
+    for (std::int32_t i = lo; i <= last; ++i) {
+        if ((i & 4095) == 0) ws.Checkpoint();
+        const std::int32_t D = DefectsAt(i);
+        for (std::int32_t k = plan.c1 + 1; k <= std::min(D, plan.c2); ++k) {
+            const std::int64_t support_lo = static_cast<std::int64_t>(plan.n2) + (D - k) - rest;
+            if (support_lo - 1 > rest) sink.SupportBeyondLot(static_cast<std::int32_t>(support_lo));
+        }
     }
-
-    Workspace& ws_;
-    SilentSink quiet_;
-    double covered_ = 0.0;
-    double total_ = 1.0;
-    const std::int32_t N_, n1_, n2_, c1_, c2_, c3_;
-    ld rel_margin_;
-    double max_ = 0.0;
-};
+}
 
 }  // namespace
 
-double DoubleOC(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, double p, std::int32_t c1,
-                std::int32_t c2, std::int32_t c3) {
+double DoubleOC(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {
     const std::int32_t D = DefectCount(N, p);
     if (D > N) ws.Sink().DefectsAboveLot(D, p);
-    if (!PlanValid(N, n1, n2, c1, c2, c3) || !QualityValid(p)) return -1.0;
+    if (!PlanValid(N, plan) || !QualityValid(p)) return -1.0;
     double oc = 0.0, unused = 0.0;
-    EvaluatePlan<true, false>(ws, ws.Sink(), N, D, n1, n2, c1, c2, c3, oc, unused);
+    EvaluatePlan<true, false>(ws, ws.Sink(), N, D, plan, oc, unused);
     return oc;
 }
 
-void DoubleEffort(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, double p, std::int32_t c1,
-                  std::int32_t c2, std::int32_t c3, double& UncurtailedEffort, double& CurtailedEffort) {
-    // No validity test: plans that fail it get what the kernel and the
-    // single plan effort make of them (-1 values included).
+DoubleEfforts DoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {
+    const auto [n1, n2, c1, c2, c3] = plan;
     DiagnosticSink& sink = ws.Sink();
     const std::int32_t D = DefectCount(N, p);
     const std::int32_t k_first = CheckedAdd(c1, 1);
@@ -290,62 +157,62 @@ void DoubleEffort(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n
     // overwrites the primary one.
     double P2 = 0.0;
     HypergeometricDistribution(N, D, n1, k_first, c2, ws.secondary, P2, sink);
-    const double uncurtailed = static_cast<double>(n1 + static_cast<ld>(n2) * P2);
+    DoubleEfforts efforts;
+    efforts.uncurtailed = static_cast<double>(n1 + static_cast<ld>(n2) * P2);
 
     // The first sample stops at its (c2 + 1)-th nonconforming item.
-    double curtailed = c2 >= n1 ? FullSampleEffort(N, n1, p) : SingleCurtailedEffort(ws, N, n1, c2, p);
+    double curtailed = c2 >= n1 ? FullSampleEffort(N, n1, p) : SingleCurtailedEffort(ws, N, {n1, c2}, p);
 
     const std::int32_t rest = CheckedSub(N, n1);
     for (std::int64_t wide_k = k_first; wide_k <= c2; ++wide_k) {
         const auto k = static_cast<std::int32_t>(wide_k);
-        if (rest == 0) throw RunError(kDivisionByZero);
+        if (rest == 0) throw DivisionByZeroError("N - n1");
         // Share of nonconforming items among those left after a first sample
         // with k of them; the second sample is a single plan on that lot.
         const double q = static_cast<double>(static_cast<ld>(CheckedSub(D, k)) / static_cast<ld>(rest));
         if (q >= 1.0) sink.RemainderAllNonconforming();
         const std::int32_t c = CheckedSub(c3, k);
-        const double term = c >= n2 ? FullSampleEffort(rest, n2, q) : SingleCurtailedEffort(ws, rest, n2, c, q);
+        const double term = c >= n2 ? FullSampleEffort(rest, n2, q) : SingleCurtailedEffort(ws, rest, {n2, c}, q);
         curtailed = static_cast<double>(curtailed + static_cast<ld>(term) * ws.secondary.Get(k));
     }
-    UncurtailedEffort = uncurtailed;
-    CurtailedEffort = curtailed;
+    efforts.curtailed = curtailed;
+    return efforts;
 }
 
-double DoubleAOQ(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, double p, std::int32_t c1,
-                 std::int32_t c2, std::int32_t c3) {
+double DoubleAOQ(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {
     const std::int32_t D = DefectCount(N, p);
-    if (!PlanValid(N, n1, n2, c1, c2, c3) || !QualityValid(p)) return -1.0;
+    if (!PlanValid(N, plan) || !QualityValid(p)) return -1.0;
     double unused = 0.0, aoq = 0.0;
-    EvaluatePlan<false, true>(ws, ws.Sink(), N, D, n1, n2, c1, c2, c3, unused, aoq);
+    EvaluatePlan<false, true>(ws, ws.Sink(), N, D, plan, unused, aoq);
     return aoq;
 }
 
-double DoubleAOQL(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1,
-                  std::int32_t c2, std::int32_t c3) {
-    aoql_evaluations = 0;
+AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan) {
     // An invalid plan makes every DoubleAOQ -1, which never beats the start
     // value 0.
-    if (!PlanValid(N, n1, n2, c1, c2, c3)) return 0.0;
-    return AoqlWalk(ws, N, n1, n2, c1, c2, c3).Run();
+    if (!PlanValid(N, plan)) return {};
+    SilentSink quiet;
+    const std::int32_t last = N / 2;
+    const std::int64_t rounding_steps = static_cast<std::int64_t>(plan.n1) + plan.n2 + 4 * static_cast<std::int64_t>(plan.c3) + 64;
+    // Lot qualities up to one half: a finer start finds the maximum early.
+    constexpr std::int64_t kSeeds = 64;
+    const AoqlResult result = detail::AoqlWalk(ws, N, 0, last, rounding_steps, kSeeds, [&](std::int64_t i) {
+        detail::AoqAndOC at;
+        const std::int32_t D = DefectCount(N, LotQuality(N, i));
+        EvaluatePlan<true, true>(ws, quiet, N, D, plan, at.oc, at.aoq);
+        return at;
+    });
+    ReportSecondSamplesBeyondLot(ws, N, plan, last);
+    return result;
 }
+
+double DoubleAOQL(Workspace& ws, std::int32_t N, const DoublePlan& plan) { return DoubleAOQLWalk(ws, N, plan).value; }
 
 namespace detail {
 
-double AoqlLotQuality(std::int32_t N, std::int32_t i) {
-    return static_cast<double>(static_cast<ld>(i) / static_cast<ld>(N));
+AoqlResult DoubleAOQLReference(Workspace& ws, std::int32_t N, const DoublePlan& plan) {
+    return AoqlLiteralWalk(ws, N, 0, N / 2, [&](std::int64_t i) { return DoubleAOQ(ws, N, plan, LotQuality(N, i)); });
 }
-
-double DoubleAOQLReference(Workspace& ws, std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1,
-                           std::int32_t c2, std::int32_t c3) {
-    double M = 0.0;
-    for (std::int32_t i = 0; i <= N / 2; ++i) {
-        const double v = DoubleAOQ(ws, N, n1, n2, AoqlLotQuality(N, i), c1, c2, c3);
-        if (v > M) M = v;
-    }
-    return M;
-}
-
-std::int64_t LastAoqlEvaluations() { return aoql_evaluations; }
 
 }  // namespace detail
 

@@ -1,9 +1,12 @@
 #pragma once
 // How a running calculation learns that the user pressed "Abbrechen", and
 // how it tells the window how far it has come. The window polls the
-// progress; the calculation only stores numbers and, at coarse points, a text.
+// progress, or has it handed over by a listener on the calculating thread;
+// the calculation only stores numbers and, at coarse points, a text.
+// Calculation runs and chart computations use it alike.
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -32,7 +35,11 @@ public:
         double seen = progress_.load(std::memory_order_relaxed);
         while (global > seen && !progress_.compare_exchange_weak(seen, global, std::memory_order_relaxed)) {
         }
+        if (listener_ && global > seen) listener_(global);
     }
+    // Called on the calculating thread with the progress of the whole run
+    // each time it grows; set before the calculation starts.
+    void SetProgressListener(std::function<void(double)> listener) { listener_ = std::move(listener); }
     // Maps the fractions reported from now on into lo … hi of the whole run.
     void SetSpan(double lo, double hi) {
         span_lo_ = lo;
@@ -56,6 +63,7 @@ private:
     std::atomic<double> progress_{0.0};
     std::atomic<bool> estimable_{false};
     double span_lo_ = 0.0, span_hi_ = 1.0;  // touched by the calculating thread only
+    std::function<void(double)> listener_;
     mutable std::mutex mutex_;
     std::string status_;
 };

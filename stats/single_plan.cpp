@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "stats/kernel.h"
-#include "stats/run_error.h"
+#include "stats/aoql_walk.h"
+#include "stats/errors.h"
 #include "stats/scaled.h"
 
 namespace stp {
@@ -40,19 +41,13 @@ double AOQWithOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, 
     double A = 0.0;
     for (std::int64_t x = 0; x <= c; ++x) {
         const std::int64_t left = static_cast<std::int64_t>(N) - x;
-        if (left == 0) throw RunError(kDivisionByZero);
+        if (left == 0) throw DivisionByZeroError("N - x");
         A = static_cast<double>(static_cast<LD>(A) +
                                 (static_cast<LD>(static_cast<std::int64_t>(D) - x) * ws.primary.Get(x)) /
                                     static_cast<LD>(left));
     }
     if (oc) *oc = valid ? sum.ToDouble() : -1.0;
     return A;
-}
-
-// p = D / N as the walk forms it: the quotient in extended precision, stored
-// as a double. DefectCount(N, p) gives D back.
-double LotQuality(std::int64_t D, std::int32_t N) {
-    return static_cast<double>(static_cast<LD>(D) / static_cast<LD>(N));
 }
 
 // The search range of D for the AOQL.
@@ -62,7 +57,7 @@ struct AOQLRange {
 };
 AOQLRange SearchRange(std::int32_t N, std::int32_t n, std::int32_t c) {
     const std::int64_t span = static_cast<std::int64_t>(n) - c + 1;
-    if (span == 0) throw RunError(kDivisionByZero);
+    if (span == 0) throw DivisionByZeroError("n - c + 1");
     AOQLRange r;
     r.low = static_cast<std::int64_t>(std::floor(static_cast<LD>(N) / static_cast<LD>(span)));
     const std::int64_t room = static_cast<std::int64_t>(N) - 2 * static_cast<std::int64_t>(c);
@@ -80,85 +75,10 @@ AOQLRange SearchRange(std::int32_t N, std::int32_t n, std::int32_t c) {
     return r;
 }
 
-// The AOQL walk with lot qualities skipped where a bound proves they cannot
-// hold the maximum. For D in (Da, Db):
-//   AOQ(D) = Σ P(x; D)(D - x)/(N - x) ≤ (D/N) · P(X ≤ c; D) ≤ ((Db - 1)/N) · L(Da),
-// since (D - x)/(N - x) ≤ D/N for D ≤ N and L(D) = P(X ≤ c; D) falls as D
-// grows. The computed values lie within a relative error of about
-// (n + 3c)·2^-53 of the true ones (one rounding per step of the pass, the
-// recurrence and the sums), plus an absolute error of a few 2^-1074 where
-// entries fall below the normal range; the bound is widened well beyond
-// both, so a skipped D has a computed AOQ strictly below the best already
-// found and the maximum keeps its bits. The walk starts from a coarse grid,
-// so that the best value is near the maximum before the gaps are covered.
-class AOQLSearch {
-public:
-    AOQLSearch(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c) : ws_(ws), N_(N), n_(n), c_(c) {
-        widen_ = 1.0L + 1.0e-9L + (static_cast<LD>(n) + 8.0L * (static_cast<LD>(c) + 1) + 64.0L) * 0x1p-50L;
-    }
-
-    double Run(std::int64_t low, std::int64_t high) {
-        total_ = static_cast<double>(high - low + 1);
-        constexpr int kGrid = 32;
-        std::int64_t points[kGrid + 1];
-        double ocs[kGrid + 1];
-        int count = 0;
-        for (int i = 0; i <= kGrid; ++i) {
-            const std::int64_t D = low + (high - low) * i / kGrid;
-            if (count > 0 && points[count - 1] == D) continue;
-            points[count] = D;
-            ocs[count] = Evaluate(D);
-            ++count;
-        }
-        for (int i = 0; i + 1 < count; ++i) Cover(points[i], ocs[i], points[i + 1]);
-        return best_;
-    }
-
-private:
-    // Evaluates one D as the literal walk does and returns L(D).
-    double Evaluate(std::int64_t D) {
-        ws_.Checkpoint();
-        Covered(1);
-        double oc = 0.0;
-        const double a = AOQWithOC(ws_, N_, n_, c_, LotQuality(D, N_), &oc);
-        if (a > best_) best_ = a;
-        return oc;
-    }
-
-    // The lot qualities strictly between Da and Db, L(Da) known: skipped as a
-    // whole where the bound lies below the best value found, else split at
-    // the middle, down to single lot qualities.
-    void Cover(std::int64_t Da, double La, std::int64_t Db) {
-        while (Db - Da > 1) {
-            const LD bound = static_cast<LD>(Db - 1) / static_cast<LD>(N_) * static_cast<LD>(La) * widen_ + 1.0e-290L;
-            if (bound < static_cast<LD>(best_)) {
-                Covered(Db - Da - 1);
-                return;
-            }
-            const std::int64_t mid = Da + (Db - Da) / 2;
-            const double Lmid = Evaluate(mid);
-            Cover(Da, La, mid);
-            Da = mid;
-            La = Lmid;
-        }
-    }
-
-    // Progress: the lot qualities evaluated or ruled out so far.
-    void Covered(std::int64_t count) {
-        covered_ += static_cast<double>(count);
-        ws_.Report(covered_ / total_);
-    }
-
-    Workspace& ws_;
-    std::int32_t N_, n_, c_;
-    LD widen_;
-    double best_ = 0.0;
-    double covered_ = 0.0, total_ = 1.0;
-};
-
 }  // namespace
 
-double SingleOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+double SingleOC(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p) {
+    const auto [n, c] = plan;
     const std::int32_t D = DefectCount(N, p);
     if (!ValidSingle(N, n, p)) return -1.0;
     if (c >= n || c >= D) return 1.0;
@@ -167,7 +87,8 @@ double SingleOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, d
     return sum;
 }
 
-double SingleCurtailedEffort(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+double SingleCurtailedEffort(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p) {
+    const auto [n, c] = plan;
     const std::int32_t D = DefectCount(N, p);
     if (!ValidSingle(N, n, p) || c >= n) return -1.0;
     // t is the probability that the first c + 1 items are all nonconforming;
@@ -188,26 +109,39 @@ double SingleCurtailedEffort(Workspace& ws, std::int32_t N, std::int32_t n, std:
             S = detail::Add(t, S);
         }
     }
-    const double oc = SingleOC(ws, N, n, c, p);
+    const double oc = SingleOC(ws, N, plan, p);
     return static_cast<double>(static_cast<LD>(n) * oc + (static_cast<LD>(c) + 1) * S.ToLongDouble());
 }
 
-double SingleAOQ(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, double p) {
-    return AOQWithOC(ws, N, n, c, p, nullptr);
+double SingleAOQ(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p) {
+    return AOQWithOC(ws, N, plan.n, plan.c, p, nullptr);
 }
 
-double SingleAOQL(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c) {
+AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan) {
+    const auto [n, c] = plan;
     const AOQLRange range = SearchRange(N, n, c);
     const bool ordinary_plan = N >= 1 && c >= 0 && c < n && n < N && range.low >= 0;
-    if (ordinary_plan && range.high - range.low > 64) return AOQLSearch(ws, N, n, c).Run(range.low, range.high);
-    double best = 0.0;
-    for (std::int64_t D = range.low; D <= range.high; ++D) {
-        ws.Checkpoint();
-        ws.Report(static_cast<double>(D - range.low + 1) / static_cast<double>(range.high - range.low + 1));
-        const double a = SingleAOQ(ws, N, n, c, LotQuality(D, N));
-        if (a > best) best = a;
-    }
-    return best;
+    if (!ordinary_plan) return detail::SingleAOQLReference(ws, N, plan);
+    const std::int64_t rounding_steps = static_cast<std::int64_t>(n) + 4 * static_cast<std::int64_t>(c) + 64;
+    // The search range is narrow around the maximum: a coarse start suffices.
+    constexpr std::int64_t kSeeds = 32;
+    return detail::AoqlWalk(ws, N, range.low, range.high, rounding_steps, kSeeds, [&](std::int64_t D) {
+        detail::AoqAndOC at;
+        at.aoq = AOQWithOC(ws, N, n, c, LotQuality(N, D), &at.oc);
+        return at;
+    });
 }
+
+double SingleAOQL(Workspace& ws, std::int32_t N, const SinglePlan& plan) { return SingleAOQLWalk(ws, N, plan).value; }
+
+namespace detail {
+
+AoqlResult SingleAOQLReference(Workspace& ws, std::int32_t N, const SinglePlan& plan) {
+    const AOQLRange range = SearchRange(N, plan.n, plan.c);
+    return AoqlLiteralWalk(ws, N, range.low, range.high,
+                           [&](std::int64_t D) { return SingleAOQ(ws, N, plan, LotQuality(N, D)); });
+}
+
+}  // namespace detail
 
 }  // namespace stp

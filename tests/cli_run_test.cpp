@@ -10,6 +10,7 @@
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
 #include "stats/double_plan.h"
+#include "stats/double_plan_detail.h"
 #include "stats/single_plan.h"
 #include "support/cli_fixture.h"
 #include "support/scripted_dialog.h"
@@ -21,30 +22,38 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
 // The values each run asks, in the order of its prompts.
-std::vector<std::string> AskedNames(std::int32_t kind, std::int32_t mode) {
+std::vector<std::string> AskedNames(PlanKind kind, CalcMode mode) {
+    const bool two = kind == PlanKind::Double;
     switch (mode) {
-        case kOptimalPlan:
-            if (kind == kDoublePlan) return {"palpha", "pbeta", "alpha", "beta", "N", "faktor"};
+        case CalcMode::OptimalPlan:
+            if (two) return {"palpha", "pbeta", "alpha", "beta", "N", "faktor"};
             return {"palpha", "pbeta", "alpha", "beta", "N"};
-        case kIndividualValues:
-            if (kind == kDoublePlan) return {"palpha", "pbeta", "N", "n1", "n2", "c1", "c2", "c3"};
+        case CalcMode::IndividualValues:
+            if (two) return {"palpha", "pbeta", "N", "n1", "n2", "c1", "c2", "c3"};
             return {"palpha", "pbeta", "N", "n", "c"};
-        default:
-            if (kind == kDoublePlan) return {"N", "endwert", "nstuetz", "n1", "n2", "c1", "c2", "c3"};
-            return {"N", "endwert", "nstuetz", "n", "c"};
+        case CalcMode::FunctionTables:
+            break;
     }
+    if (two) return {"N", "endwert", "nstuetz", "n1", "n2", "c1", "c2", "c3"};
+    return {"N", "endwert", "nstuetz", "n", "c"};
 }
 
 struct Case {
     const char* name;
-    std::int32_t kind, level, mode;
+    PlanKind kind;
+    PrintLevel level;
+    CalcMode mode;
     std::map<std::string, double> values;  // a value not named takes the prompt's default
 };
 
 std::vector<std::string> Arguments(const Case& c) {
-    std::vector<std::string> args = {"run", "--plan", c.kind == kDoublePlan ? "double" : "single", "--mode",
-                                     c.mode == kOptimalPlan ? "optimal" : c.mode == kIndividualValues ? "values" : "table",
-                                     "--print", PlainInteger(c.level)};
+    const char* mode = c.mode == CalcMode::OptimalPlan        ? "optimal"
+                       : c.mode == CalcMode::IndividualValues ? "values"
+                                                              : "table";
+    const char* print = c.level == PrintLevel::None ? "1" : c.level == PrintLevel::Brief ? "2" : "3";
+    std::vector<std::string> args = {"run",  "--plan",  c.kind == PlanKind::Double ? "double" : "single",
+                                     "--mode", mode,    "--print",
+                                     print};
     for (const auto& [name, value] : c.values) {
         args.push_back("--" + name);
         args.push_back(GeneralText(value, "."));
@@ -56,21 +65,21 @@ class CommandLineRunTest : public CliFixture {};
 
 TEST_F(CommandLineRunTest, SameResultFileAndSummaryAsTheWindowInEveryModeAndPlanKind) {
     const std::vector<Case> cases = {
-        {"single optimal, defaults, full print", kSinglePlan, kFullPrint, kOptimalPlan, {}},
-        {"single optimal, brief", kSinglePlan, kBriefPrint, kOptimalPlan,
+        {"single optimal, defaults, full print", PlanKind::Single, PrintLevel::Full, CalcMode::OptimalPlan, {}},
+        {"single optimal, brief", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan,
          {{"palpha", 0.02}, {"pbeta", 0.08}, {"alpha", 0.05}, {"beta", 0.1}, {"N", 1000}}},
-        {"single optimal, no print", kSinglePlan, kNoPrint, kOptimalPlan, {{"N", 500}, {"beta", 0.05}}},
-        {"single optimal, no plan", kSinglePlan, kBriefPrint, kOptimalPlan, {{"N", 3}}},
-        {"double optimal, defaults, brief", kDoublePlan, kBriefPrint, kOptimalPlan, {}},
-        {"double optimal, full, faktor 2", kDoublePlan, kFullPrint, kOptimalPlan, {{"N", 600}, {"faktor", 2}}},
-        {"double optimal, no print", kDoublePlan, kNoPrint, kOptimalPlan, {{"N", 1500}, {"faktor", 3}}},
-        {"double optimal, no plan", kDoublePlan, kBriefPrint, kOptimalPlan, {{"N", 10}}},
-        {"single values", kSinglePlan, kFullPrint, kIndividualValues, {{"n", 196}, {"c", 4}}},
-        {"double values", kDoublePlan, kNoPrint, kIndividualValues,
+        {"single optimal, no print", PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {{"N", 500}, {"beta", 0.05}}},
+        {"single optimal, no plan", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {{"N", 3}}},
+        {"double optimal, defaults, brief", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {}},
+        {"double optimal, full, faktor 2", PlanKind::Double, PrintLevel::Full, CalcMode::OptimalPlan, {{"N", 600}, {"faktor", 2}}},
+        {"double optimal, no print", PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {{"N", 1500}, {"faktor", 3}}},
+        {"double optimal, no plan", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {{"N", 10}}},
+        {"single values", PlanKind::Single, PrintLevel::Full, CalcMode::IndividualValues, {{"n", 196}, {"c", 4}}},
+        {"double values", PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues,
          {{"N", 2000}, {"n1", 50}, {"n2", 100}, {"c1", 0}, {"c2", 2}, {"c3", 3}}},
-        {"single table", kSinglePlan, kNoPrint, kFunctionTables,
+        {"single table", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables,
          {{"N", 1000}, {"endwert", 0.2}, {"nstuetz", 25}, {"n", 50}, {"c", 1}}},
-        {"double table", kDoublePlan, kBriefPrint, kFunctionTables,
+        {"double table", PlanKind::Double, PrintLevel::Brief, CalcMode::FunctionTables,
          {{"endwert", 0.1}, {"nstuetz", 30}, {"n1", 40}, {"n2", 80}, {"c1", 0}, {"c2", 2}, {"c3", 3}}},
     };
     for (const Case& c : cases) {
@@ -85,7 +94,7 @@ TEST_F(CommandLineRunTest, SameResultFileAndSummaryAsTheWindowInEveryModeAndPlan
             answers.push_back(it == c.values.end() ? Answer::Ok() : Answer::Of(it->second));
         }
         ScriptedDialog dialog(answers);
-        CalculationRun(window, dialog, c.kind, c.level, c.mode);
+        EXPECT_EQ(CalculationRun(window, dialog, c.kind, c.level, c.mode).end, RunEnd::Finished);
         ASSERT_TRUE(dialog.ScriptExhausted());
 
         const std::filesystem::path out_dir = Dir(std::string("cli-") + c.name);
@@ -100,7 +109,7 @@ TEST_F(CommandLineRunTest, SameResultFileAndSummaryAsTheWindowInEveryModeAndPlan
         EXPECT_THAT(Lines(r.out), ElementsAreArray(summary));
         ASSERT_EQ(std::filesystem::exists(window.result_path), std::filesystem::exists(out_dir / "erg.txt"));
         EXPECT_EQ(ReadBytes(window.result_path), ReadBytes(out_dir / "erg.txt"));
-        if (c.mode != kIndividualValues && c.level != kNoPrint) {
+        if (c.mode != CalcMode::IndividualValues && c.level != PrintLevel::None) {
             EXPECT_TRUE(std::filesystem::exists(out_dir / "erg.txt"));
         }
     }
@@ -112,7 +121,7 @@ TEST_F(CommandLineRunTest, CommaSeparatorIsAcceptedWhereTheRegionIsUsingIt) {
     window.regional = regional;
     window.result_path = Dir("window") / "erg.txt";
     ScriptedDialog dialog({Answer::Of(0.02), Answer::Of(0.06), Answer::Ok(), Answer::Ok(), Answer::Of(800)});
-    CalculationRun(window, dialog, kSinglePlan, kBriefPrint, kOptimalPlan);
+    CalculationRun(window, dialog, PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan);
 
     const CliResult r = Cli({"run", "--print", "2", "--palpha", "0,02", "--pbeta", "0.06", "--N", "800", "--out",
                              Dir("cli").string()});
@@ -153,9 +162,14 @@ TEST_F(CommandLineRunTest, JsonMeasuresAreTheValuesTheRunPrinted) {
         Workspace ws;
         ws.SizeFor(4000);
         const int n = j["plan"]["n"], c = j["plan"]["c"];
-        EXPECT_EQ(m["L_palpha"].get<double>(), SingleOC(ws, 4000, n, c, 0.01));
-        EXPECT_EQ(m["L_pbeta"].get<double>(), SingleOC(ws, 4000, n, c, 0.04));
+        EXPECT_EQ(m["L_palpha"].get<double>(), SingleOC(ws, 4000, SinglePlan{n, c}, 0.01));
+        EXPECT_EQ(m["L_pbeta"].get<double>(), SingleOC(ws, 4000, SinglePlan{n, c}, 0.04));
         EXPECT_FALSE(m.contains("effort_palpha"));
+        // Where the AOQL occurs: the lot quality of the literal walk over every D.
+        const AoqlResult literal = detail::SingleAOQLReference(ws, 4000, SinglePlan{n, c});
+        EXPECT_EQ(m["aoql"].get<double>(), literal.value);
+        EXPECT_EQ(m["aoql_p"].get<double>(), literal.p);
+        EXPECT_GT(literal.p, 0.0);
     }
     {
         SCOPED_TRACE("double optimal");
@@ -187,7 +201,11 @@ TEST_F(CommandLineRunTest, JsonMeasuresAreTheValuesTheRunPrinted) {
                                        GeneralText(m["L_pbeta"], "."));
         Workspace ws;
         ws.SizeFor(4000);
-        EXPECT_EQ(m["aoql"].get<double>(), DoubleAOQL(ws, 4000, 50, 100, 0, 2, 3));
+        EXPECT_EQ(m["aoql"].get<double>(), DoubleAOQL(ws, 4000, DoublePlan{50, 100, 0, 2, 3}));
+        const AoqlResult literal = detail::DoubleAOQLReference(ws, 4000, DoublePlan{50, 100, 0, 2, 3});
+        EXPECT_EQ(m["aoql"].get<double>(), literal.value);
+        EXPECT_EQ(m["aoql_p"].get<double>(), literal.p);
+        EXPECT_GT(literal.p, 0.0);
     }
     {
         SCOPED_TRACE("no plan");
@@ -218,6 +236,12 @@ TEST_F(CommandLineRunTest, RefusedInputEndsWithStatusOneAndTheMessage) {
         {{"--N", "-5"}, "Parameter N falsch!"},
         {{"--mode", "values", "--n", "5", "--c", "5"}, "++++ falsche Eingabe"},
         {{"--mode", "table", "--nstuetz", "0"}, "Parameter nstuetz falsch!"},
+        // Range errors on entered values, raised before anything is computed.
+        {{"--N", "2147483647"},
+         "Bereichsfehler: N = 2147483647 ist zu groß, die Arbeitstabellen brauchen N + 1 Einträge."},
+        {{"--plan", "double", "--mode", "values", "--N", "10", "--n1", "50", "--n2", "100", "--c1", "0", "--c2", "12",
+          "--c3", "13"},
+         "Bereichsfehler: c2 = 12 größer als N = 10"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.message);
@@ -231,12 +255,6 @@ TEST_F(CommandLineRunTest, RefusedInputEndsWithStatusOneAndTheMessage) {
 }
 
 TEST_F(CommandLineRunTest, RunErrorsEndWithStatusTwoAndTheErrorText) {
-    {
-        const CliResult r = Cli({"run", "--N", "2147483647"});
-        EXPECT_EQ(r.status, 2);
-        EXPECT_THAT(r.err, HasSubstr("Bereichsfehler: N = 2147483647"));
-        EXPECT_EQ(r.out, "");
-    }
     {
         const CliResult r = Cli({"run", "--print", "2", "--out", (dir_ / "missing").string()});
         EXPECT_EQ(r.status, 2);

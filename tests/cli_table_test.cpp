@@ -44,9 +44,9 @@ TEST(DesignTableTest, ColumnsByNameWithAnySeparatorQuotesAndLineEnds) {
         ASSERT_EQ(t.rows.size(), 1u);
         const cli::DesignRow& row = t.rows[0];
         EXPECT_EQ(row.error, "");
-        EXPECT_EQ(row.request.kind, kDoublePlan);
-        EXPECT_EQ(row.request.mode, kOptimalPlan);
-        EXPECT_EQ(row.request.level, kNoPrint);
+        EXPECT_EQ(row.request.kind, PlanKind::Double);
+        EXPECT_EQ(row.request.mode, CalcMode::OptimalPlan);
+        EXPECT_EQ(row.request.level, PrintLevel::None);
         EXPECT_EQ(row.request.given.size(), 6u);
         EXPECT_EQ(row.request.given.at("N"), "4000");
         EXPECT_EQ(row.request.given.at("faktor"), "2");
@@ -56,7 +56,7 @@ TEST(DesignTableTest, ColumnsByNameWithAnySeparatorQuotesAndLineEnds) {
 TEST(DesignTableTest, EmptyFieldsAndMissingColumnsTakeTheDefaults) {
     const cli::DesignTable t = Read("N,pbeta\n500,\n,0.05\n");
     ASSERT_EQ(t.rows.size(), 2u);
-    EXPECT_EQ(t.rows[0].request.kind, kSinglePlan);
+    EXPECT_EQ(t.rows[0].request.kind, PlanKind::Single);
     EXPECT_THAT(t.rows[0].request.given, ElementsAre(Pair("N", "500")));
     EXPECT_THAT(t.rows[1].request.given, ElementsAre(Pair("pbeta", "0.05")));
 }

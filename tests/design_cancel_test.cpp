@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 class CancelTest : public RunFixture {
 protected:
     // Runs with the cancel flag already set: the calculation stops at its first checkpoint.
-    ScriptedDialog RunCancelled(std::int32_t kind, std::int32_t level, std::int32_t mode, std::vector<Answer> answers) {
+    ScriptedDialog RunCancelled(PlanKind kind, PrintLevel level, CalcMode mode, std::vector<Answer> answers) {
         RunControl control;
         control.RequestCancel();
         state.work.control = &control;
@@ -25,17 +25,19 @@ protected:
 TEST_F(CancelTest, EveryKindOfCalculationStopsAtItsFirstCheckpoint) {
     struct Case {
         const char* name;
-        std::int32_t kind, level, mode;
+        PlanKind kind;
+        PrintLevel level;
+        CalcMode mode;
         std::vector<Answer> answers;
         std::vector<std::string> body;  // lines after the header
     };
     const std::vector<Case> cases = {
-        {"single search", kSinglePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()}, {}},
-        {"double search", kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()},
+        {"single search", PlanKind::Single, PrintLevel::Full, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()}, {}},
+        {"double search", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()},
          {"Existenztest erfolgreich Wkt.=  0.000000", "fak=1"}},
-        {"single table", kSinglePlan, kNoPrint, kFunctionTables, {Ok(), Ok(), Ok(), V(50), V(1)},
+        {"single table", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Ok(), Ok(), V(50), V(1)},
          {"OC-Funktion/mittlerer Durchschlupf/Prüfaufwand für N=4000  n= 50  c= 1"}},
-        {"double table", kDoublePlan, kNoPrint, kFunctionTables, {Ok(), Ok(), Ok(), V(50), V(50), V(0), V(1), V(2)},
+        {"double table", PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Ok(), Ok(), V(50), V(50), V(0), V(1), V(2)},
          {"OC-Funktion/mittlerer Durchschlupf/Prüfaufwand mit/ohne Abbruch der Kontrolle",
           "für N=4000  n1= 50  n2= 50  c1= 0  c2= 1  c3=2"}},
     };
@@ -48,7 +50,7 @@ TEST_F(CancelTest, EveryKindOfCalculationStopsAtItsFirstCheckpoint) {
 }
 
 TEST_F(CancelTest, AnAoqlWalkStopsAndTheSummaryKeepsWhatWasAssigned) {
-    RunCancelled(kDoublePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)});
+    RunCancelled(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)});
     // The OC values were assigned before the AOQL walk began.
     EXPECT_EQ(state.summary.Get(2), "n1= 99 n2= 99 c1= 0 c2= 3 c3= 4");
     EXPECT_EQ(state.summary.Get(6), " ");
@@ -59,7 +61,7 @@ TEST_F(CancelTest, PressedWhileAMessageIsShownTheTableEndsAfterThatRow) {
     state.work.control = &control;
     ScriptedDialog dialog({V(10), V(2), V(8), V(2), V(2), V(0), V(1), V(1)});
     dialog.on_message = [&](const std::string&) { control.RequestCancel(); };
-    CalculationRun(state, dialog, kDoublePlan, kNoPrint, kFunctionTables);
+    CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables);
     state.work.control = nullptr;
     // p = 0, 0.25, …, 1: the row for p = 1 shows "++++++" and is still written.
     EXPECT_THAT(dialog.messages, ElementsAre("++++++"));
@@ -70,14 +72,14 @@ TEST_F(CancelTest, PressedWhileAMessageIsShownTheTableEndsAfterThatRow) {
     EXPECT_EQ(state.summary.Get(1), " ");
 
     // The next run works as usual.
-    Run(kDoublePlan, kNoPrint, kFunctionTables, {V(10), V(1), V(2), V(2), V(2), V(0), V(1), V(1)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {V(10), V(1), V(2), V(2), V(2), V(0), V(1), V(1)});
     EXPECT_EQ(BodyLines().back(), "");
 }
 
 TEST_F(CancelTest, ProgressNeverMovesBackwardsAndIsFullAtTheEnd) {
     RunControl control;
     state.work.control = &control;
-    Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
     state.work.control = nullptr;
     EXPECT_DOUBLE_EQ(control.Progress(), 1.0);
     control.Report(0.1);

@@ -1,9 +1,8 @@
 // Chart data of a plan: the grid, the curves against the measures, the
-// cancel flag and progress, the plan title and the CSV text.
+// run control (cancel and progress), the plan title and the CSV text.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,14 +13,19 @@
 #include "design/chart_data.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 #include "stats/single_plan.h"
 
 namespace stp {
 namespace {
 
-constexpr auto Single = [](auto... args) { return PlanSnapshot::Single(args...); };
-constexpr auto Double = [](auto... args) { return PlanSnapshot::Double(args...); };
+PlanSnapshot Single(std::int32_t N, std::int32_t n, std::int32_t c, double endwert = 0.0) {
+    return PlanSnapshot::Single(N, {n, c}, endwert);
+}
+PlanSnapshot Double(std::int32_t N, std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2, std::int32_t c3,
+                    double endwert = 0.0) {
+    return PlanSnapshot::Double(N, {n1, n2, c1, c2, c3}, endwert);
+}
 
 std::string Describe(const PlanSnapshot& s) { return ChartTitle(s) + " Endwert " + std::to_string(s.endwert); }
 
@@ -51,7 +55,7 @@ const std::vector<PlanSnapshot>& Plans() {
 // L(D / N) straight from the measures.
 double OCAt(Workspace& ws, const PlanSnapshot& s, std::int64_t D) {
     const double p = static_cast<double>(static_cast<long double>(D) / s.N);
-    return s.kind == 2 ? DoubleOC(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3) : SingleOC(ws, s.N, s.n, s.c, p);
+    return s.IsDouble() ? DoubleOC(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p) : SingleOC(ws, s.N, {s.n, s.c}, p);
 }
 
 TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
@@ -62,32 +66,34 @@ TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
         ASSERT_EQ(data.oc.size(), data.Size());
         ASSERT_EQ(data.aoq.size(), data.Size());
         ASSERT_EQ(data.curtailed.size(), data.Size());
-        ASSERT_EQ(data.uncurtailed.size(), s.kind == 2 ? data.Size() : 0u);
+        ASSERT_EQ(data.uncurtailed.size(), s.IsDouble() ? data.Size() : 0u);
 
         // A workspace of the test's own, the measures called in another order.
         Workspace ws;
         ws.SizeFor(s.N);
         for (std::size_t i = 0; i < data.Size(); ++i) {
             const double p = data.p[i];
-            if (s.kind == 2) {
+            if (s.IsDouble()) {
                 double uncurtailed = 0.0, curtailed = 0.0;
-                DoubleEffort(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3, uncurtailed, curtailed);
+                const DoubleEfforts efforts = DoubleEffort(ws, s.N, s.AsDouble(), p);
+                uncurtailed = efforts.uncurtailed;
+                curtailed = efforts.curtailed;
                 ASSERT_EQ(data.curtailed[i], curtailed) << "p = " << p;
                 ASSERT_EQ(data.uncurtailed[i], uncurtailed) << "p = " << p;
-                ASSERT_EQ(data.aoq[i], DoubleAOQ(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3)) << "p = " << p;
-                ASSERT_EQ(data.oc[i], DoubleOC(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3)) << "p = " << p;
+                ASSERT_EQ(data.aoq[i], DoubleAOQ(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
+                ASSERT_EQ(data.oc[i], DoubleOC(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
             } else {
-                ASSERT_EQ(data.curtailed[i], SingleCurtailedEffort(ws, s.N, s.n, s.c, p)) << "p = " << p;
-                ASSERT_EQ(data.aoq[i], SingleAOQ(ws, s.N, s.n, s.c, p)) << "p = " << p;
-                ASSERT_EQ(data.oc[i], SingleOC(ws, s.N, s.n, s.c, p)) << "p = " << p;
+                ASSERT_EQ(data.curtailed[i], SingleCurtailedEffort(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
+                ASSERT_EQ(data.aoq[i], SingleAOQ(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
+                ASSERT_EQ(data.oc[i], SingleOC(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
             }
         }
-        if (s.kind == 2) {
+        if (s.IsDouble()) {
             EXPECT_TRUE(data.has_aoql);
-            EXPECT_EQ(data.aoql, DoubleAOQL(ws, s.N, s.n1, s.n2, s.c1, s.c2, s.c3));
+            EXPECT_EQ(data.aoql, DoubleAOQL(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}));
         } else if (s.c < s.n) {
             EXPECT_TRUE(data.has_aoql);
-            EXPECT_EQ(data.aoql, SingleAOQL(ws, s.N, s.n, s.c));
+            EXPECT_EQ(data.aoql, SingleAOQL(ws, s.N, {s.n, s.c}));
         } else {
             EXPECT_FALSE(data.has_aoql);
         }
@@ -165,22 +171,24 @@ TEST(ChartDataTest, GridOfWholeItemsOrOfEqualPartsOfAnItem) {
     }
 }
 
-TEST(ChartDataTest, CancelFlagStopsBeforeTheNextPoint) {
+TEST(ChartDataTest, CancelRequestStopsBeforeTheNextPoint) {
     const PlanSnapshot s = Double(4000, 99, 99, 0, 3, 4);
     const ChartData full = ComputeChartData(s);
 
-    std::atomic<bool> cancel{true};
-    const ChartData none = ComputeChartData(s, &cancel);
+    RunControl cancelled;
+    cancelled.RequestCancel();
+    const ChartData none = ComputeChartData(s, &cancelled);
     EXPECT_FALSE(none.complete);
     EXPECT_TRUE(none.p.empty());
     EXPECT_TRUE(none.oc.empty());
 
     // Cancelled from the progress report after 100 points: exactly those.
-    cancel = false;
+    RunControl control;
     std::size_t reports = 0;
-    const ChartData part = ComputeChartData(s, &cancel, [&](double) {
-        if (++reports == 100) cancel = true;
+    control.SetProgressListener([&](double) {
+        if (++reports == 100) control.RequestCancel();
     });
+    const ChartData part = ComputeChartData(s, &control);
     EXPECT_FALSE(part.complete);
     ASSERT_EQ(part.Size(), 100u);
     ASSERT_EQ(part.oc.size(), 100u);
@@ -192,13 +200,43 @@ TEST(ChartDataTest, CancelFlagStopsBeforeTheNextPoint) {
     }
 }
 
-TEST(ChartDataTest, ProgressRisesToOne) {
+TEST(ChartDataTest, CancelRequestStopsTheAoqlWalk) {
+    for (const PlanSnapshot& s : {Double(100000, 99, 99, 0, 3, 4), Single(100000, 800, 6)}) {
+        SCOPED_TRACE(Describe(s));
+        const ChartData full = ComputeChartData(s);
+        ASSERT_TRUE(full.has_aoql);
+        const double points_done = static_cast<double>(full.Size()) / (full.Size() + 1.0);
+        // Cancelled at the first report of the AOQL walk, after every point.
+        RunControl control;
+        std::size_t walk_reports = 0;
+        control.SetProgressListener([&](double f) {
+            if (f > points_done) {
+                ++walk_reports;
+                control.RequestCancel();
+            }
+        });
+        const ChartData part = ComputeChartData(s, &control);
+        EXPECT_FALSE(part.complete);
+        EXPECT_FALSE(part.has_aoql);
+        EXPECT_EQ(walk_reports, 1u) << "the walk went on after the cancel request";
+        EXPECT_EQ(part.p, full.p);
+        EXPECT_EQ(part.oc, full.oc);
+    }
+}
+
+TEST(ChartDataTest, ProgressRisesToOneThroughThePointsAndTheAoql) {
     std::vector<double> seen;
-    const ChartData data = ComputeChartData(Single(1000, 50, 2), nullptr, [&](double f) { seen.push_back(f); });
-    ASSERT_EQ(seen.size(), data.Size() + 1);  // every point, then the AOQL
+    RunControl control;
+    control.SetProgressListener([&](double f) { seen.push_back(f); });
+    const ChartData data = ComputeChartData(Single(1000, 50, 2), &control);
+    const double points = static_cast<double>(data.Size());
+    // every point, then the steps of the AOQL walk
+    ASSERT_GT(seen.size(), data.Size() + 1);
     EXPECT_GT(seen.front(), 0.0);
+    EXPECT_EQ(seen[data.Size() - 1], points / (points + 1.0));
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
     EXPECT_EQ(seen.back(), 1.0);
+    EXPECT_EQ(control.Progress(), 1.0);
 }
 
 TEST(ChartDataTest, ComputationsOnTwoThreadsAtOnceGiveTheSameCurves) {
@@ -273,7 +311,7 @@ TEST(ChartDataTest, CsvHoldsEveryCurveRowByRowAndReadsBackExactly) {
         const ChartData data = ComputeChartData(s);
         const auto rows = ParseCsv(ChartCsv(data));
         ASSERT_EQ(rows.size(), data.Size() + 1);
-        if (s.kind == 2)
+        if (s.IsDouble())
             EXPECT_THAT(rows[0], ::testing::ElementsAre("p", "L(p)", "AOQ(p)", "Prüfaufwand mit Abbruch",
                                                         "Prüfaufwand ohne Abbruch"));
         else
@@ -285,7 +323,7 @@ TEST(ChartDataTest, CsvHoldsEveryCurveRowByRowAndReadsBackExactly) {
             EXPECT_EQ(Number(row[1]), data.oc[i]);
             EXPECT_EQ(Number(row[2]), data.aoq[i]);
             EXPECT_EQ(Number(row[3]), data.curtailed[i]);
-            if (s.kind == 2) {
+            if (s.IsDouble()) {
                 EXPECT_EQ(Number(row[4]), data.uncurtailed[i]);
             }
         }

@@ -28,7 +28,7 @@ class LargeLotTest : public RunFixture, public ::testing::WithParamInterface<std
 
 TEST_P(LargeLotTest, IndividualValuesOfASinglePlan) {
     const std::int32_t N = GetParam();
-    Run(kSinglePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), V(N), V(20), V(1)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(N), V(20), V(1)});
     const std::string line2 = state.summary.Get(2);
     EXPECT_NEAR(NumberAfter(line2, "L(palpha)= "), BinomialOC(20, 1, 0.01), 1e-5);
     EXPECT_NEAR(NumberAfter(line2, "L(pbeta)= "), BinomialOC(20, 1, 0.04), 1e-5);
@@ -43,7 +43,7 @@ TEST_P(LargeLotTest, IndividualValuesOfASinglePlan) {
 
 TEST_P(LargeLotTest, IndividualValuesOfADoublePlan) {
     const std::int32_t N = GetParam();
-    Run(kDoublePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), V(N), V(99), V(99), V(0), V(3), V(4)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(N), V(99), V(99), V(0), V(3), V(4)});
     // Binomial limit of the double plan 99/99, 0/3/4.
     auto oc = [](double p) {
         boost::math::binomial_distribution<double> first(99, p), second(99, p);
@@ -63,14 +63,14 @@ TEST_P(LargeLotTest, IndividualValuesOfADoublePlan) {
 
 TEST_P(LargeLotTest, OptimalPlansMeetBothPointsAtTheBinomialLimit) {
     const std::int32_t N = GetParam();
-    Run(kSinglePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(N)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(N)});
     const std::int32_t n = state.params.n, c = state.params.c;
     ASSERT_LT(n, N);
     EXPECT_GE(BinomialOC(n, c, 0.01), 0.95 - 1e-4);
     EXPECT_LE(BinomialOC(n, c, 0.04), 0.1 + 1e-4);
     EXPECT_TRUE(std::isfinite(NumberAfter(state.summary.Get(5), "Durchschlupf:")));
 
-    Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(N), V(1)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(N), V(1)});
     EXPECT_EQ(state.summary.Get(7), "Existenztest erfolgreich.");
     EXPECT_THAT(state.summary.Get(3), ::testing::StartsWith("c1= "));
     const double ue = NumberAfter(state.summary.Get(4), "palpha-->");
@@ -81,7 +81,7 @@ TEST_P(LargeLotTest, OptimalPlansMeetBothPointsAtTheBinomialLimit) {
 
 TEST_P(LargeLotTest, FunctionTablesFollowTheBinomialLimit) {
     const std::int32_t N = GetParam();
-    Run(kSinglePlan, kNoPrint, kFunctionTables, {V(N), V(0.1), V(10), V(50), V(2)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {V(N), V(0.1), V(10), V(50), V(2)});
     const auto body = BodyLines();
     ASSERT_EQ(body.size(), 1u + 10u + 1u);
     for (std::size_t i = 1; i <= 10; ++i) {
@@ -99,14 +99,14 @@ TEST_P(LargeLotTest, FunctionTablesFollowTheBinomialLimit) {
 // A tight design on a lot of a million: its plan, n about 3900 with c = 7,
 // forms products beyond the 32-bit range in the curtailed effort.
 TEST_F(RunFixture, TightDesignOnAMillionItemsGetsItsValues) {
-    Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.001), V(0.003), V(0.05), V(0.1), V(1000000)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {V(0.001), V(0.003), V(0.05), V(0.1), V(1000000)});
     EXPECT_EQ(state.params.c, 7);
     EXPECT_NEAR(state.params.n, 3900, 100);
     const double effort = NumberAfter(state.summary.Get(4), "palpha-->");
     EXPECT_GT(effort, 3000.0);
     EXPECT_LE(effort, state.params.n);
 
-    Run(kDoublePlan, kNoPrint, kOptimalPlan, {V(0.001), V(0.003), V(0.05), V(0.1), V(1000000), V(2)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {V(0.001), V(0.003), V(0.05), V(0.1), V(1000000), V(2)});
     EXPECT_THAT(state.summary.Get(3), ::testing::StartsWith("c1= "));
     EXPECT_TRUE(std::isfinite(NumberAfter(state.summary.Get(5), "palpha-->")));
 }

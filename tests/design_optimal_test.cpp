@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "design/number_texts.h"
+#include "stats/double_plan.h"
+#include "support/reference.h"
 #include "support/run_fixture.h"
 
 namespace stp::testing {
@@ -26,19 +28,34 @@ double BoostSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
     return boost::math::cdf(h, std::min<unsigned>(c, std::min<unsigned>(n, D)));
 }
 
+// L(p) of a double plan straight from the decision rule: accept with
+// d1 ≤ c1; with c1 < d1 ≤ c2 take the second sample from the N - n1 items
+// left, D - d1 of them nonconforming, and accept with d1 + d2 ≤ c3.
+double BoostDoubleOC(std::int32_t N, const DoublePlan& plan, double p) {
+    const long D = Defects(N, p);
+    auto pdf = [](long lot, long defects, long n, long x) -> double {
+        if (x < std::max(0L, n + defects - lot) || x > std::min(n, defects)) return 0.0;
+        boost::math::hypergeometric_distribution<double> h(static_cast<unsigned>(defects), static_cast<unsigned>(n),
+                                                           static_cast<unsigned>(lot));
+        return boost::math::pdf(h, static_cast<unsigned>(x));
+    };
+    double L = 0.0;
+    for (long d1 = 0; d1 <= plan.c2; ++d1) {
+        const double first = pdf(N, D, plan.n1, d1);
+        if (d1 <= plan.c1) {
+            L += first;
+            continue;
+        }
+        double second = 0.0;
+        for (long d2 = 0; d2 <= plan.c3 - d1; ++d2) second += pdf(N - plan.n1, D - d1, plan.n2, d2);
+        L += first * second;
+    }
+    return L;
+}
+
 // Expected items inspected when inspection stops at the (c+1)-th nonconforming item.
 double BoostCurtailedEffort(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
-    const unsigned D = Defects(N, p);
-    double e = n * BoostSingleOC(N, n, c, p);
-    for (std::int32_t j = c + 1; j <= n; ++j) {
-        // exactly c nonconforming among the first j − 1, then one at j
-        if (static_cast<unsigned>(c) > D) break;
-        boost::math::hypergeometric_distribution<double> h(D, j - 1, N);
-        const int lo = std::max(0, j - 1 + static_cast<int>(D) - N);
-        if (c < lo || c > std::min<int>(j - 1, D)) continue;
-        e += j * boost::math::pdf(h, c) * (static_cast<double>(D) - c) / (N - j + 1);
-    }
-    return e;
+    return static_cast<double>(CurtailedEffortReference(N, Defects(N, p), n, c));
 }
 
 double BoostSingleAOQL(std::int32_t N, std::int32_t n, std::int32_t c) {
@@ -56,7 +73,7 @@ double BoostSingleAOQL(std::int32_t N, std::int32_t n, std::int32_t c) {
 class OptimalPlanTest : public RunFixture {};
 
 TEST_F(OptimalPlanTest, SingleDefaultsAtBriefPrint) {
-    Run(kSinglePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
+    Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
     const auto body = BodyLines();
     ASSERT_EQ(body.size(), 10u);
     EXPECT_EQ(body[0], "c= 0  n= 57  L(palpha)=  0.561615  L(pbeta)=  0.095978");
@@ -84,7 +101,7 @@ TEST_F(OptimalPlanTest, SingleDefaultsAtBriefPrint) {
 }
 
 TEST_F(OptimalPlanTest, SingleDefaultsAtFullPrintTraceEveryStep) {
-    Run(kSinglePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
+    Run(PlanKind::Single, PrintLevel::Full, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
     const auto body = BodyLines();
     ASSERT_EQ(body.size(), 205u + 5u);
     EXPECT_EQ(body[0], "c= 0  n= 1  L(pbeta)=  0.960000");
@@ -104,16 +121,15 @@ TEST_F(OptimalPlanTest, SingleDefaultsAtFullPrintTraceEveryStep) {
 
 TEST_F(OptimalPlanTest, SingleSmallLots) {
     // N = 3: no plan; the search stops at n = N with c raised once more.
-    Run(kSinglePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(3)});
+    Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(3)});
     EXPECT_THAT(BodyLines(), ElementsAre("c= 0  n= 3  L(palpha)= -1.000000  L(pbeta)=  1.000000",
                                          "##### Keinen optimalen Plan gefunden!", ""));
-    EXPECT_EQ(state.summary.Get(3), "c= 1  n= 3");
-    EXPECT_EQ(state.summary.Get(4), "Prüfaufwand abbrechende Kontrolle bei palpha-->-1.0  bei pbeta-->-1.0");
-    EXPECT_EQ(state.summary.Get(5), "maximaler Durchschlupf:0.000");
+    EXPECT_THAT(Summary(), ElementsAre("N= 3 palpha=0.010 pbeta=0.040 alpha=0.050  beta=0.100", "optimaler Plan:",
+                                       "Keinen optimalen Plan gefunden!", " ", " ", " ", " "));
 
     // N = 50: 50 · 0.01 in extended precision lies just above one half, so
     // the lot holds one nonconforming item at palpha.
-    Run(kSinglePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(50)});
+    Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(50)});
     const auto body = BodyLines();
     ASSERT_GE(body.size(), 2u);
     EXPECT_THAT(body[0], StartsWith("c= 0  n= 34  L(palpha)=  0.320000  L(pbeta)="));
@@ -121,8 +137,8 @@ TEST_F(OptimalPlanTest, SingleSmallLots) {
     EXPECT_EQ(state.summary.Get(3), "c= 1  n= 48");
 
     // N = 1 is the smallest lot: no plan, and the walk ends.
-    Run(kSinglePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1)});
-    EXPECT_EQ(state.summary.Get(3), "c= 1  n= 1");
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1)});
+    EXPECT_EQ(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
 }
 
 TEST_F(OptimalPlanTest, SinglePlansMeetBothPointsByAnIndependentMethod) {
@@ -138,7 +154,7 @@ TEST_F(OptimalPlanTest, SinglePlansMeetBothPointsByAnIndependentMethod) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(::testing::Message() << "N=" << k.N << " palpha=" << k.palpha << " pbeta=" << k.pbeta);
-        Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(k.palpha), V(k.pbeta), V(k.alpha), V(k.beta), V(k.N)});
+        Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {V(k.palpha), V(k.pbeta), V(k.alpha), V(k.beta), V(k.N)});
         const std::int32_t n = state.params.n, c = state.params.c;
         ASSERT_LT(n, k.N);
         EXPECT_GE(BoostSingleOC(k.N, n, c, k.palpha), 1 - k.alpha - 1e-12);
@@ -158,7 +174,7 @@ TEST_F(OptimalPlanTest, SinglePlansMeetBothPointsByAnIndependentMethod) {
 }
 
 TEST_F(OptimalPlanTest, DoubleDefaultsAtBriefPrint) {
-    Run(kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    Run(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
     const auto body = BodyLines();
     ASSERT_EQ(body.size(), 2u + 37u + 5u + 1u);
     EXPECT_EQ(body[0], "Existenztest erfolgreich Wkt.=  0.000000");
@@ -193,21 +209,22 @@ TEST_F(OptimalPlanTest, DoubleDefaultsAtBriefPrint) {
 }
 
 TEST_F(OptimalPlanTest, DoubleDefaultsAtFullAndNoPrint) {
-    Run(kDoublePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    Run(PlanKind::Double, PrintLevel::Full, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
     EXPECT_EQ(BodyLines().size(), 2u + 256u + 5u + 1u);
 
     WriteFile("old");
-    Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
     EXPECT_EQ(FileText(), "old");
     EXPECT_EQ(state.summary.Get(7), "Existenztest erfolgreich.");
     EXPECT_EQ(state.summary.Get(3), "c1= 0  c2= 3  c3= 4  n= 99");
-    // The plan values hold the last plan examined, which ended the search.
-    EXPECT_EQ(state.params.c2, 4);
+    // The plan values hold the plan found.
+    const DesignParameters& P = state.params;
+    EXPECT_EQ((DoublePlan{P.n1, P.n2, P.c1, P.c2, P.c3}), (DoublePlan{99, 99, 0, 3, 4}));
 }
 
 TEST_F(OptimalPlanTest, DoubleWithoutPlan) {
     // N = 1: start size and best size are both 1 from the start.
-    Run(kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1), Ok()});
+    Run(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1), Ok()});
     EXPECT_THAT(BodyLines(), ElementsAre("Existenztest negativ Wkt.=  1.000000", "fak=1",
                                          "c1=0  c2=1  c3=1  n=1  L(pbeta)= -1.000000",
                                          "c1=0  c2=1  c3=1  n=1  L(palpha)= -1.000000  L(pbeta)= -1.000000  m=1",
@@ -218,7 +235,7 @@ TEST_F(OptimalPlanTest, DoubleWithoutPlan) {
     // N = 10: no nonconforming item at pbeta, so every accepted plan has
     // L(pbeta) = 1; once n1 + n2 reaches the lot nothing can change any more
     // and the search ends after the first combination.
-    auto dialog = Run(kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), Ok()});
+    auto dialog = Run(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), Ok()});
     EXPECT_TRUE(dialog.messages.empty());
     EXPECT_THAT(BodyLines(), ElementsAre("Existenztest negativ Wkt.=  1.000000", "fak=1",
                                          "c1=0  c2=1  c3=1  n=1  L(pbeta)=  1.000000",
@@ -226,18 +243,95 @@ TEST_F(OptimalPlanTest, DoubleWithoutPlan) {
                                          "##### Keinen optimalen Plan gefunden!", ""));
 
     // Print level 1 puts the negative existence test into line 7.
-    Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), V(3)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), V(3)});
     EXPECT_EQ(state.summary.Get(7), "Existenztest negativ.");
     EXPECT_EQ(state.summary.Get(1), "N= 10 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100 faktor= 3");
 }
 
 TEST_F(OptimalPlanTest, IndividualValuesOfferThePlanFound) {
-    Run(kSinglePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
-    auto dialog = Run(kSinglePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), Ok(), Cancel()});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok()});
+    auto dialog = Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Ok(), Cancel()});
     ASSERT_EQ(dialog.prompts.size(), 5u);
     EXPECT_EQ(dialog.prompts[3].text, "Eingabe n=");
     EXPECT_EQ(dialog.prompts[3].shown, "196");
     EXPECT_EQ(dialog.prompts[4].shown, "4");
+}
+
+TEST_F(OptimalPlanTest, SingleWithoutPlanSaysSoLikeTheDoubleSearch) {
+    // N = 50, pbeta = 0.02: at c = 0 the plan meeting the consumer's point
+    // fails the producer's point; at c = 1 no sample below N meets the
+    // consumer's point, and the walk ends at n = N.
+    Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), V(0.02), Ok(), Ok(), V(50)});
+    EXPECT_THAT(Summary(), ElementsAre("N= 50 palpha=0.010 pbeta=0.020 alpha=0.050  beta=0.100", "optimaler Plan:",
+                                       "Keinen optimalen Plan gefunden!", " ", " ", " ", " "));
+    // The file shows the search and the same verdict.
+    EXPECT_THAT(BodyLines(), ElementsAre("c= 0  n= 45  L(palpha)=  0.100000  L(pbeta)=  0.100000",
+                                         "c= 1  n= 50  L(palpha)= -1.000000  L(pbeta)=  1.000000",
+                                         "##### Keinen optimalen Plan gefunden!", ""));
+    EXPECT_FALSE(state.last_plan.valid) << "no plan for the charts";
+}
+
+TEST_F(OptimalPlanTest, DoubleSearchOffersThePlanFoundToIndividualValues) {
+    // The user's job: lots of 2 500, 0.5 % accepted with 95 %, 3 % rejected with 90 %.
+    auto search = Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan,
+                      {V(0.005), V(0.03), V(0.05), V(0.10), V(2500), Ok()});
+    ASSERT_EQ(state.summary.Get(3), "c1= 0  c2= 2  c3= 3  n= 110");
+    const std::string aoql_line = state.summary.Get(6);
+    auto values = Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues,
+                      {Ok(), Ok(), Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+    ASSERT_EQ(values.prompts.size(), 8u);
+    std::vector<std::string> offered;
+    for (std::size_t i = 3; i < 8; ++i) offered.push_back(values.prompts[i].text + values.prompts[i].shown);
+    EXPECT_THAT(offered, ElementsAre("Eingabe n1=110", "Eingabe n2=110", "Eingabe c1=0", "Eingabe c2=2", "Eingabe c3=3"));
+    EXPECT_EQ(state.summary.Get(2), "n1= 110 n2= 110 c1= 0 c2= 2 c3= 3");
+    // The evaluated plan is the one found: it meets the consumer's point,
+    // and its AOQL is the one the search reported.
+    Workspace ws;
+    ws.SizeFor(2500);
+    EXPECT_LT(DoubleOC(ws, 2500, {110, 110, 0, 2, 3}, 0.03), 0.10);
+    EXPECT_THAT(aoql_line, StartsWith(state.summary.Get(6) + "  Anzahl Erfolge: "));
+}
+
+TEST_F(OptimalPlanTest, DoubleSearchOffersTheSecondSampleOfItsFactor) {
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {V(0.005), V(0.03), V(0.05), V(0.10), V(2500), V(3)});
+    const DesignParameters& P = state.params;
+    ASSERT_NE(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
+    EXPECT_EQ(state.summary.Get(3), "c1= " + std::to_string(P.c1) + "  c2= " + std::to_string(P.c2) +
+                                        "  c3= " + std::to_string(P.c3) + "  n= " + std::to_string(P.n1));
+    EXPECT_EQ(P.n2, 3 * P.n1);
+}
+
+TEST_F(OptimalPlanTest, DoubleSearchWithoutPlanKeepsThePlanValues) {
+    state.params.n1 = 7;
+    state.params.n2 = 8;
+    state.params.c1 = 1;
+    state.params.c2 = 2;
+    state.params.c3 = 5;
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), Ok()});
+    ASSERT_EQ(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
+    const DesignParameters& P = state.params;
+    EXPECT_EQ((DoublePlan{P.n1, P.n2, P.c1, P.c2, P.c3}), (DoublePlan{7, 8, 1, 2, 5}));
+}
+
+TEST_F(OptimalPlanTest, DoublePlansOfLargerFactorsMeetBothPointsByAnIndependentMethod) {
+    // Lots of 2 500; 0.5 % accepted with 95 %, 3 % rejected with 90 %.
+    const double palpha = 0.005, pbeta = 0.03, alpha = 0.05, beta = 0.10;
+    for (std::int32_t faktor : {2, 3, 5}) {
+        SCOPED_TRACE(::testing::Message() << "faktor " << faktor);
+        Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan,
+            {V(palpha), V(pbeta), V(alpha), V(beta), V(2500), V(faktor)});
+        ASSERT_NE(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
+        const DesignParameters& P = state.params;
+        const DoublePlan plan{P.n1, P.n2, P.c1, P.c2, P.c3};
+        EXPECT_EQ(plan.n2, faktor * plan.n1);
+        // Both points hold, a margin of 1e-9 above the rounding of either method.
+        EXPECT_GE(BoostDoubleOC(2500, plan, palpha), 1.0 - alpha - 1e-9);
+        EXPECT_LT(BoostDoubleOC(2500, plan, pbeta), beta + 1e-9);
+        // The same acceptance numbers with a first sample one smaller fail
+        // the consumer's point: the first sample is the smallest.
+        const DoublePlan smaller{plan.n1 - 1, faktor * (plan.n1 - 1), plan.c1, plan.c2, plan.c3};
+        EXPECT_GE(BoostDoubleOC(2500, smaller, pbeta), beta - 1e-9);
+    }
 }
 
 }  // namespace

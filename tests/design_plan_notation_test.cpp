@@ -27,7 +27,7 @@ TEST(PlanNotationTest, SinglePlans) {
         EXPECT_EQ(s.Ac, c.c);
         EXPECT_EQ(s.Re, c.Re);
         EXPECT_EQ(UsualNotationText(s), c.text);
-        EXPECT_EQ(UsualNotationText(PlanSnapshot::Single(4000, c.n, c.c)), c.text);
+        EXPECT_EQ(UsualNotationText(PlanSnapshot::Single(4000, SinglePlan{c.n, c.c})), c.text);
     }
 }
 
@@ -50,7 +50,7 @@ TEST(PlanNotationTest, DoublePlansRejectAfterTheFirstSampleBeyondC2) {
         EXPECT_EQ(d.Ac2, c.c3);
         EXPECT_EQ(d.Re2, c.c3 + 1);
         EXPECT_EQ(UsualNotationText(d), c.text);
-        EXPECT_EQ(UsualNotationText(PlanSnapshot::Double(4000, c.n1, c.n2, c.c1, c.c2, c.c3)), c.text);
+        EXPECT_EQ(UsualNotationText(PlanSnapshot::Double(4000, DoublePlan{c.n1, c.n2, c.c1, c.c2, c.c3})), c.text);
     }
 }
 

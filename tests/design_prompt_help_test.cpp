@@ -26,22 +26,23 @@ protected:
 std::set<std::string> PromptHelpTest::TitlesAskedByTheRuns() {
     std::set<std::string> titles;
     struct Script {
-        std::int32_t kind, mode;
+        PlanKind kind;
+        CalcMode mode;
         std::vector<testing::Answer> answers;
     };
     const std::vector<Script> scripts = {
-        {kSinglePlan, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(200)}},
-        {kDoublePlan, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(200), Ok()}},
-        {kSinglePlan, kIndividualValues, {Ok(), Ok(), V(200), V(20), V(1)}},
-        {kDoublePlan, kIndividualValues, {Ok(), Ok(), V(200), V(20), V(20), V(0), V(2), V(3)}},
-        {kSinglePlan, kFunctionTables, {V(200), V(0.1), V(5), V(20), V(1)}},
-        {kDoublePlan, kFunctionTables, {V(200), V(0.1), V(5), V(20), V(20), V(0), V(2), V(3)}},
+        {PlanKind::Single, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(200)}},
+        {PlanKind::Double, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(200), Ok()}},
+        {PlanKind::Single, CalcMode::IndividualValues, {Ok(), Ok(), V(200), V(20), V(1)}},
+        {PlanKind::Double, CalcMode::IndividualValues, {Ok(), Ok(), V(200), V(20), V(20), V(0), V(2), V(3)}},
+        {PlanKind::Single, CalcMode::FunctionTables, {V(200), V(0.1), V(5), V(20), V(1)}},
+        {PlanKind::Double, CalcMode::FunctionTables, {V(200), V(0.1), V(5), V(20), V(20), V(0), V(2), V(3)}},
     };
     for (const Script& script : scripts) {
         testing::ScriptedDialog dialog(script.answers);
-        CalculationRun(state, dialog, script.kind, kNoPrint, script.mode);
-        EXPECT_TRUE(dialog.ScriptExhausted()) << "kind " << script.kind << " mode " << script.mode;
-        EXPECT_TRUE(dialog.messages.empty()) << "kind " << script.kind << " mode " << script.mode << ": "
+        CalculationRun(state, dialog, script.kind, PrintLevel::None, script.mode);
+        EXPECT_TRUE(dialog.ScriptExhausted()) << "kind " << static_cast<int>(script.kind) << " mode " << static_cast<int>(script.mode);
+        EXPECT_TRUE(dialog.messages.empty()) << "kind " << static_cast<int>(script.kind) << " mode " << static_cast<int>(script.mode) << ": "
                                              << (dialog.messages.empty() ? "" : dialog.messages.front());
         for (const std::string& title : dialog.PromptTexts()) titles.insert(title);
     }

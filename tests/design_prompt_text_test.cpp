@@ -182,7 +182,9 @@ TEST(PromptText, RefusalReasonExactlyForRefusedTexts) {
     for (const ValidityCase& c : kValidityCases) {
         const auto reason = PromptTextRefusal(c.text, c.kind, c.lower, c.upper, c.sep);
         EXPECT_EQ(reason.has_value(), !c.accepted) << "text '" << c.text << "'";
-        if (reason) EXPECT_FALSE(reason->empty()) << "text '" << c.text << "'";
+        if (reason) {
+            EXPECT_FALSE(reason->empty()) << "text '" << c.text << "'";
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
-#include "stats/run_error.h"
+#include <functional>
+
+#include "design/run_error.h"
 #include "support/run_fixture.h"
 
 namespace stp::testing {
@@ -24,7 +26,7 @@ const std::string kHeader =
 class CalculationRunTest : public RunFixture {};
 
 TEST_F(CalculationRunTest, FunctionsCancelledAtFirstOwnPromptLeavesExactlyTheHeader) {
-    auto dialog = Run(kSinglePlan, kNoPrint, kFunctionTables, {Ok(), Cancel()});
+    auto dialog = Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Cancel()});
     EXPECT_THAT(dialog.PromptTexts(), ElementsAre("Eingabe N=", "Eingabe Endwert p="));
     EXPECT_EQ(FileText(), kHeader);  // CR LF lines, UTF-8, no byte-order mark, no closing line
     // The summary was reset, and the cancelled table sets no text.
@@ -32,7 +34,7 @@ TEST_F(CalculationRunTest, FunctionsCancelledAtFirstOwnPromptLeavesExactlyTheHea
 }
 
 TEST_F(CalculationRunTest, PromptsOfEachModeInOrderWithRanges) {
-    auto opt = Run(kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()});
+    auto opt = Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()});
     EXPECT_THAT(opt.PromptTexts(), ElementsAre("Eingabe palpha=", "Eingabe pbeta=", "Eingabe alpha=", "Eingabe beta=",
                                                "Eingabe N=", "Eingabe Faktor="));
     EXPECT_EQ(opt.prompts[0].upper, 1.0);
@@ -42,24 +44,24 @@ TEST_F(CalculationRunTest, PromptsOfEachModeInOrderWithRanges) {
     EXPECT_EQ(opt.prompts[5].upper, 10.0);
     EXPECT_EQ(opt.prompts[5].shown, "1");
 
-    auto values = Run(kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()});
+    auto values = Run(PlanKind::Single, PrintLevel::Full, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()});
     EXPECT_THAT(values.PromptTexts(), ElementsAre("Eingabe palpha=", "Eingabe pbeta=", "Eingabe N=", "Eingabe n="));
 }
 
 TEST_F(CalculationRunTest, FirstRunDefaultsAreStoredOnceEvenWhenCancelled) {
-    auto first = Run(kSinglePlan, kNoPrint, kOptimalPlan, {Cancel()});
+    auto first = Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {Cancel()});
     EXPECT_EQ(first.prompts[0].shown, "0.01");
     // The cancelled first run shows an empty summary (no reset happened).
     EXPECT_THAT(Summary(), ElementsAre("", "", "", "", "", "", ""));
 
-    auto second = Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.02), Ok(), Ok(), Ok(), Cancel()});
+    auto second = Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {V(0.02), Ok(), Ok(), Ok(), Cancel()});
     std::vector<std::string> shown;
     for (const auto& p : second.prompts) shown.push_back(p.shown);
     EXPECT_THAT(shown, ElementsAre("0.01", "0.04", "0.05", "0.1", "4000"));
 
     // Confirmed values stay although the run was cancelled, and the defaults
     // are not stored a second time.
-    auto third = Run(kSinglePlan, kNoPrint, kFunctionTables, {Cancel()});
+    auto third = Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Cancel()});
     EXPECT_EQ(state.params.palpha, 0.02);
     EXPECT_EQ(state.params.nstuetz, 200);
 }
@@ -67,24 +69,24 @@ TEST_F(CalculationRunTest, FirstRunDefaultsAreStoredOnceEvenWhenCancelled) {
 TEST_F(CalculationRunTest, RefusedDesignPointsAndLotSizesChangeNothing) {
     struct Case {
         const char* name;
-        std::int32_t mode;
+        CalcMode mode;
         std::vector<Answer> answers;
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"palpha = pbeta", kOptimalPlan, {V(0.04), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
-        {"palpha > pbeta", kIndividualValues, {V(0.05), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
-        {"N = 0", kFunctionTables, {V(0)}, "Parameter N falsch!"},
-        {"N negative", kIndividualValues, {V(0.01), V(0.04), V(-2)}, "Parameter N falsch!"},
-        {"cancel at beta", kOptimalPlan, {V(0.01), V(0.04), Ok(), Cancel()}, nullptr},
-        {"cancel at N", kFunctionTables, {Cancel()}, nullptr},
+        {"palpha = pbeta", CalcMode::OptimalPlan, {V(0.04), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
+        {"palpha > pbeta", CalcMode::IndividualValues, {V(0.05), V(0.04)}, "Parameter palpha und/oder pbeta falsch!"},
+        {"N = 0", CalcMode::FunctionTables, {V(0)}, "Parameter N falsch!"},
+        {"N negative", CalcMode::IndividualValues, {V(0.01), V(0.04), V(-2)}, "Parameter N falsch!"},
+        {"cancel at beta", CalcMode::OptimalPlan, {V(0.01), V(0.04), Ok(), Cancel()}, nullptr},
+        {"cancel at N", CalcMode::FunctionTables, {Cancel()}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile("old");
         state.summary.Set(1, "previous");
         state.work.SizeFor(10);
-        auto dialog = Run(kSinglePlan, kFullPrint, c.mode, c.answers);
+        auto dialog = Run(PlanKind::Single, PrintLevel::Full, c.mode, c.answers);
         if (c.message) {
             EXPECT_THAT(dialog.messages, ElementsAre(c.message));
         } else {
@@ -98,29 +100,32 @@ TEST_F(CalculationRunTest, RefusedDesignPointsAndLotSizesChangeNothing) {
         state.params.N = 4000;
     }
     // Entered values stay stored after the message.
-    Run(kSinglePlan, kNoPrint, kOptimalPlan, {V(0.04), V(0.04)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {V(0.04), V(0.04)});
     EXPECT_EQ(state.params.palpha, 0.04);
 }
 
 TEST_F(CalculationRunTest, ModeAndPrintLevelDecideWhetherTheFileIsWritten) {
     struct Case {
-        std::int32_t kind, level, mode;
+        PlanKind kind;
+        PrintLevel level;
+        CalcMode mode;
         std::vector<Answer> answers;
         bool written;
     };
     // Each run is cancelled at the calculation's first own prompt, after the
     // point where the file is created.
     const std::vector<Case> cases = {
-        {kDoublePlan, kNoPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, false},
-        {kDoublePlan, kBriefPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
-        {kDoublePlan, kFullPrint, kOptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
-        {kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
-        {kDoublePlan, kBriefPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
-        {kSinglePlan, kNoPrint, kFunctionTables, {Ok(), Cancel()}, true},
-        {kDoublePlan, kBriefPrint, kFunctionTables, {Ok(), Cancel()}, true},
+        {PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, false},
+        {PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
+        {PlanKind::Double, PrintLevel::Full, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()}, true},
+        {PlanKind::Single, PrintLevel::Full, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
+        {PlanKind::Double, PrintLevel::Brief, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()}, false},
+        {PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), Cancel()}, true},
+        {PlanKind::Double, PrintLevel::Brief, CalcMode::FunctionTables, {Ok(), Cancel()}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " level " << c.level << " mode " << c.mode);
+        SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << " level " << static_cast<int>(c.level)
+                                          << " mode " << static_cast<int>(c.mode));
         WriteFile("old");
         Run(c.kind, c.level, c.mode, c.answers);
         EXPECT_EQ(FileText(), c.written ? kHeader : "old");
@@ -131,7 +136,7 @@ TEST_F(CalculationRunTest, LotSizeWithoutRoomForItsTablesEndsTheRunBeforeAnyRese
     state.summary.Set(2, "kept");
     ScriptedDialog dialog({V(2147483647)});
     try {
-        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("2147483647"));
@@ -144,7 +149,7 @@ TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
     std::filesystem::create_directory(state.result_path);  // "erg.txt" is a directory
     ScriptedDialog dialog({Ok(), Ok()});
     try {
-        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
@@ -153,7 +158,7 @@ TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
     }
     // The next run tries again and succeeds once the obstacle is gone.
     std::filesystem::remove(state.result_path);
-    Run(kSinglePlan, kFullPrint, kFunctionTables, {Ok(), Cancel()});
+    Run(PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables, {Ok(), Cancel()});
     EXPECT_EQ(FileText(), kHeader);
 }
 
@@ -162,7 +167,7 @@ TEST_F(CalculationRunTest, WriteFailureOnAFullDiskIsReportedAndTheFileClosed) {
     std::filesystem::create_symlink("/dev/full", state.result_path);
     ScriptedDialog dialog({Ok(), V(0.5), V(200), V(20), V(1)});
     try {
-        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
         FAIL() << "expected an error";
     } catch (const RunError& e) {
         EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
@@ -180,7 +185,7 @@ TEST_F(CalculationRunTest, ResultFileNamedWithoutAFolderIsReportedWithTheWorking
     ScriptedDialog dialog({Ok(), Ok()});
     std::string message;
     try {
-        CalculationRun(state, dialog, kSinglePlan, kFullPrint, kFunctionTables);
+        CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
     } catch (const RunError& e) {
         message = e.what();
     }
@@ -191,16 +196,16 @@ TEST_F(CalculationRunTest, ResultFileNamedWithoutAFolderIsReportedWithTheWorking
 }
 
 TEST_F(CalculationRunTest, RunTellsWhetherItCreatedTheResultFile) {
-    Run(kSinglePlan, kFullPrint, kFunctionTables, {Ok(), Cancel()});
+    Run(PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables, {Ok(), Cancel()});
     EXPECT_TRUE(state.result_written);
     // Individual values never write the file, though it is there from before.
-    Run(kSinglePlan, kFullPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()});
+    Run(PlanKind::Single, PrintLevel::Full, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()});
     EXPECT_TRUE(FileExists());
     EXPECT_FALSE(state.result_written);
 }
 
 TEST_F(CalculationRunTest, MenuPrintLevelIsRaisedForFunctionsOnly) {
-    Run(kDoublePlan, kNoPrint, kFunctionTables, {Ok(), V(0.2), V(4), V(20), V(20), V(0), V(1), V(2)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {Ok(), V(0.2), V(4), V(20), V(20), V(0), V(1), V(2)});
     const auto body = BodyLines();
     ASSERT_GE(body.size(), 2u);
     EXPECT_EQ(body.back(), "");  // the closing empty line of a finished run
@@ -221,4 +226,101 @@ TEST(SummaryLinesTest, LongLinesAreCutAt255BytesWithoutSplittingACharacter) {
 }
 
 }  // namespace
+TEST_F(CalculationRunTest, OutcomeTellsFinishedCancelledAndRefusedRunsApart) {
+    struct Case {
+        const char* what;
+        PlanKind kind;
+        CalcMode mode;
+        std::vector<Answer> answers;
+        RunEnd end;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"finished", PlanKind::Single, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(196), V(4)}, RunEnd::Finished, ""},
+        {"cancelled prompt", PlanKind::Single, CalcMode::OptimalPlan, {Ok(), Cancel()}, RunEnd::Cancelled, ""},
+        {"design points", PlanKind::Double, CalcMode::OptimalPlan, {V(0.04), V(0.01)}, RunEnd::Refused,
+         "Parameter palpha und/oder pbeta falsch!"},
+        {"lot size", PlanKind::Single, CalcMode::FunctionTables, {V(0)}, RunEnd::Refused, "Parameter N falsch!"},
+        {"single plan", PlanKind::Single, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(5), V(5)}, RunEnd::Refused,
+         "++++ falsche Eingabe"},
+        {"double plan", PlanKind::Double, CalcMode::IndividualValues,
+         {Ok(), Ok(), Ok(), V(10), V(10), V(3), V(2), V(4)}, RunEnd::Refused, "++++ falsche Eingabe"},
+        {"nstuetz", PlanKind::Single, CalcMode::FunctionTables, {Ok(), Ok(), V(0)}, RunEnd::Refused,
+         "Parameter nstuetz falsch!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.params = DesignParameters{};  // the first-run defaults again
+        const auto dialog = Run(c.kind, PrintLevel::None, c.mode, c.answers);
+        EXPECT_EQ(outcome.end, c.end);
+        EXPECT_EQ(outcome.reason, c.reason);
+        // a refusal is the message the user saw, and the only one
+        if (c.end == RunEnd::Refused) EXPECT_EQ(dialog.messages, std::vector<std::string>{c.reason});
+    }
+}
+
+TEST_F(CalculationRunTest, RunErrorsSayWhetherTheyConcernEnteredValues) {
+    struct Case {
+        const char* what;
+        PlanKind kind;
+        CalcMode mode;
+        std::vector<Answer> answers;
+        const char* text;
+        bool refused_input;
+    };
+    const std::vector<Case> cases = {
+        {"lot too large", PlanKind::Single, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(2147483647)},
+         "Bereichsfehler: N = 2147483647 ist zu groß, die Arbeitstabellen brauchen N + 1 Einträge.", true},
+        {"count beyond the lot", PlanKind::Double, CalcMode::IndividualValues,
+         {Ok(), Ok(), V(10), V(13), V(5), V(0), V(12), V(12)}, "Bereichsfehler: c2 = 12 größer als N = 10", true},
+        {"first sample of the whole lot", PlanKind::Double, CalcMode::IndividualValues,
+         {Ok(), Ok(), V(10), V(10), V(2), V(0), V(1), V(2)}, "Division by zero", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.params = DesignParameters{};
+        ScriptedDialog dialog(c.answers);
+        try {
+            CalculationRun(state, dialog, c.kind, PrintLevel::None, c.mode);
+            ADD_FAILURE() << "no error";
+        } catch (const RunError& e) {
+            EXPECT_STREQ(e.what(), c.text);
+            EXPECT_EQ(e.RefusedInput(), c.refused_input);
+        }
+    }
+}
+
+TEST(StatsErrorTextTest, TextsOfTheNumericalCoreErrorsAsTheRunShowsThem) {
+    struct Case {
+        std::function<void()> raise;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {[] { throw RangeError::TableIndex(11, 10); }, "Bereichsfehler: Index 11 außerhalb der Tabelle 0 … 10"},
+        {[] { throw RangeError::TableSize(-3); }, "Bereichsfehler: negative Tabellengröße -3"},
+        {[] { throw RangeError::DefectCount(3.0e9L); },
+         "Bereichsfehler: N·p = 3000000000 passt nicht in eine 32-Bit-Zahl"},
+        {[] { throw OverflowError(2147483647, '+', 1); }, "Arithmetic overflow"},
+        {[] { throw DivisionByZeroError("N - n1"); }, "Division by zero"},
+    };
+    for (const Case& c : cases) {
+        try {
+            TranslatingStatsErrors(c.raise);
+            ADD_FAILURE() << "not raised: " << c.text;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.what(), c.text);
+            EXPECT_FALSE(e.RefusedInput());
+        }
+    }
+    // The measures' own error reaches the run's text unchanged.
+    Workspace ws;
+    ws.SizeFor(10);
+    try {
+        ws.primary.Set(11, 1.0);
+        ADD_FAILURE() << "no error";
+    } catch (const StatsError& e) {
+        EXPECT_EQ(StatsErrorText(e), "Bereichsfehler: Index 11 außerhalb der Tabelle 0 … 10");
+    }
+}
+
 }  // namespace stp::testing

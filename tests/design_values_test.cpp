@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "design/number_texts.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 #include "support/run_fixture.h"
 
 namespace stp::testing {
@@ -26,35 +26,35 @@ class IndividualValuesTest : public RunFixture {};
 TEST_F(IndividualValuesTest, RefusedPlansShowTheMessageAndKeepTheEnteredValues) {
     struct Case {
         const char* name;
-        std::int32_t kind;
+        PlanKind kind;
         std::vector<Answer> plan;
     };
     const std::vector<Case> cases = {
-        {"c = n", kSinglePlan, {V(5), V(5)}},
-        {"c negative", kSinglePlan, {V(5), V(-1)}},
-        {"c1 negative", kDoublePlan, {V(20), V(20), V(-1), V(2), V(3)}},
-        {"c1 > c2", kDoublePlan, {V(20), V(20), V(3), V(2), V(3)}},
-        {"c2 = n1", kDoublePlan, {V(20), V(20), V(0), V(20), V(21)}},
-        {"c3 < c2", kDoublePlan, {V(20), V(20), V(0), V(3), V(2)}},
-        {"c3 = n1 + n2", kDoublePlan, {V(20), V(20), V(0), V(3), V(40)}},
+        {"c = n", PlanKind::Single, {V(5), V(5)}},
+        {"c negative", PlanKind::Single, {V(5), V(-1)}},
+        {"c1 negative", PlanKind::Double, {V(20), V(20), V(-1), V(2), V(3)}},
+        {"c1 > c2", PlanKind::Double, {V(20), V(20), V(3), V(2), V(3)}},
+        {"c2 = n1", PlanKind::Double, {V(20), V(20), V(0), V(20), V(21)}},
+        {"c3 < c2", PlanKind::Double, {V(20), V(20), V(0), V(3), V(2)}},
+        {"c3 = n1 + n2", PlanKind::Double, {V(20), V(20), V(0), V(3), V(40)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Answer> answers = {Ok(), Ok(), Ok()};
         answers.insert(answers.end(), c.plan.begin(), c.plan.end());
         WriteFile("old");
-        auto dialog = Run(c.kind, kFullPrint, kIndividualValues, answers);
+        auto dialog = Run(c.kind, PrintLevel::Full, CalcMode::IndividualValues, answers);
         EXPECT_THAT(dialog.messages, ElementsAre("++++ falsche Eingabe"));
         EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
         EXPECT_EQ(FileText(), "old");
         // The entered values become the defaults of the next prompts.
-        auto next = Run(c.kind, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), Cancel()});
+        auto next = Run(c.kind, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Cancel()});
         EXPECT_EQ(next.prompts[3].shown, PlainInteger(static_cast<std::int64_t>(c.plan[0].value)));
     }
 }
 
 TEST_F(IndividualValuesTest, SinglePlans) {
-    Run(kSinglePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), V(196), V(4)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(196), V(4)});
     EXPECT_EQ(state.summary.Get(1), "N= 4000 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100");
     EXPECT_THAT(state.summary.Get(2), StartsWith("n= 196  c= 4  L(palpha)= 0.956170  L(pbeta)= 0.0985"));
     EXPECT_THAT(state.summary.Get(3), StartsWith("Prüfaufwand (abbrechende Kontrolle) bei palpha-->"));
@@ -63,18 +63,18 @@ TEST_F(IndividualValuesTest, SinglePlans) {
     EXPECT_THAT(std::vector<std::string>(summary.begin() + 4, summary.end()), ElementsAre(" ", " ", " "));
 
     // n ≥ N passes this mode's test; the measures give their invalid values.
-    Run(kSinglePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), V(100), V(100), V(2)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(100), V(100), V(2)});
     EXPECT_EQ(state.summary.Get(2), "n= 100  c= 2  L(palpha)= -1.00000  L(pbeta)= -1.00000");
     EXPECT_EQ(state.summary.Get(3), "Prüfaufwand (abbrechende Kontrolle) bei palpha-->-1.0  bei pbeta-->-1.0");
     EXPECT_EQ(state.summary.Get(4), "maximaler Durchschlupf:0.000");
 
     // The smallest plan.
-    Run(kSinglePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), V(4000), V(1), V(0)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(4000), V(1), V(0)});
     EXPECT_THAT(state.summary.Get(2), StartsWith("n= 1  c= 0  L(palpha)= 0.990000  L(pbeta)= 0.960000"));
 }
 
 TEST_F(IndividualValuesTest, DoublePlans) {
-    Run(kDoublePlan, kBriefPrint, kIndividualValues, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)});
+    Run(PlanKind::Double, PrintLevel::Brief, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)});
     EXPECT_THAT(Summary(), ElementsAre("N= 4000 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100",
                                        "n1= 99 n2= 99 c1= 0 c2= 3 c3= 4", StartsWith("L(palpha)= 0.950317514"),
                                        "Prüfaufwand nicht abbrechende Kontrolle bei palpha-->160.2  bei pbeta-->140.4",
@@ -84,15 +84,15 @@ TEST_F(IndividualValuesTest, DoublePlans) {
     EXPECT_FALSE(FileExists());
 
     // c1 = c2 passes this mode's test but not the measures' one.
-    Run(kDoublePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), V(50), V(50), V(2), V(2), V(4)});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(50), V(50), V(2), V(2), V(4)});
     EXPECT_EQ(state.summary.Get(3), "L(palpha)= -1  L(pbeta)= -1");
     EXPECT_EQ(state.summary.Get(6), "maximaler Durchschlupf:0.000");
 }
 
 TEST_F(IndividualValuesTest, CancelKeepsTheValuesConfirmedBeforeIt) {
-    Run(kDoublePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), V(30), V(60), V(1), Cancel()});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(30), V(60), V(1), Cancel()});
     EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
-    auto next = Run(kDoublePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()});
+    auto next = Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), Ok(), Ok(), Ok(), Cancel()});
     EXPECT_EQ(next.prompts[3].shown, "30");
     EXPECT_EQ(next.prompts[4].shown, "60");
     EXPECT_EQ(next.prompts[5].shown, "1");
@@ -101,13 +101,13 @@ TEST_F(IndividualValuesTest, CancelKeepsTheValuesConfirmedBeforeIt) {
 TEST_F(IndividualValuesTest, CountsBeyondTheLotEndTheRunWithAClearMessage) {
     ScriptedDialog dialog({Ok(), Ok(), V(10), V(20), V(5), V(0), V(12), V(12)});
     try {
-        CalculationRun(state, dialog, kDoublePlan, kNoPrint, kIndividualValues);
+        CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues);
         FAIL() << "expected a range error";
     } catch (const RunError& e) {
         EXPECT_STREQ(e.what(), "Bereichsfehler: c2 = 12 größer als N = 10");
     }
     // The window's state stays usable for the next run.
-    Run(kSinglePlan, kNoPrint, kIndividualValues, {Ok(), Ok(), Ok(), V(5), V(1)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), Ok(), V(5), V(1)});
     EXPECT_THAT(state.summary.Get(2), StartsWith("n= 5  c= 1"));
 }
 
@@ -116,31 +116,31 @@ class FunctionTablesTest : public RunFixture {};
 TEST_F(FunctionTablesTest, GridsOfBothPlanKinds) {
     struct Case {
         const char* name;
-        std::int32_t kind;
+        PlanKind kind;
         std::vector<Answer> answers;  // N, Endwert, nstuetz, plan
         std::size_t rows;
         const char* first_p;
         const char* last_p;
     };
     const std::vector<Case> cases = {
-        {"single defaults", kSinglePlan, {Ok(), Ok(), Ok(), V(196), V(4)}, 200, "0.0025000", "0.50000"},
-        {"double defaults", kDoublePlan, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)}, 200, "0.0000", "0.49750"},
-        {"single 0.2 / 4", kSinglePlan, {Ok(), V(0.2), V(4), V(196), V(4)}, 4, "0.050000", "0.20000"},
-        {"double 0.2 / 4", kDoublePlan, {Ok(), V(0.2), V(4), V(99), V(99), V(0), V(3), V(4)}, 5, "0.0000", "0.20000"},
-        {"single step raised", kSinglePlan, {Ok(), V(0.01), V(200), V(196), V(4)}, 200, "0.00025000", "0.050000"},
-        {"double step raised", kDoublePlan, {Ok(), V(0.01), V(200), V(99), V(99), V(0), V(3), V(4)}, 40, "0.0000",
+        {"single defaults", PlanKind::Single, {Ok(), Ok(), Ok(), V(196), V(4)}, 200, "0.0025000", "0.50000"},
+        {"double defaults", PlanKind::Double, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)}, 200, "0.0000", "0.49750"},
+        {"single 0.2 / 4", PlanKind::Single, {Ok(), V(0.2), V(4), V(196), V(4)}, 4, "0.050000", "0.20000"},
+        {"double 0.2 / 4", PlanKind::Double, {Ok(), V(0.2), V(4), V(99), V(99), V(0), V(3), V(4)}, 5, "0.0000", "0.20000"},
+        {"single step raised", PlanKind::Single, {Ok(), V(0.01), V(200), V(196), V(4)}, 200, "0.00025000", "0.050000"},
+        {"double step raised", PlanKind::Double, {Ok(), V(0.01), V(200), V(99), V(99), V(0), V(3), V(4)}, 40, "0.0000",
          "0.0097500"},
-        {"single nstuetz negative", kSinglePlan, {V(1000), V(0.01), V(-5), V(50), V(1)}, 0, "", ""},
+        {"single nstuetz negative", PlanKind::Single, {V(1000), V(0.01), V(-5), V(50), V(1)}, 0, "", ""},
         // The tenth accumulated step of 1/N is 0.010000000000000002, past Endwert.
-        {"double nstuetz negative", kDoublePlan, {V(1000), V(0.01), V(-5), V(50), V(50), V(0), V(2), V(3)}, 10,
+        {"double nstuetz negative", PlanKind::Double, {V(1000), V(0.01), V(-5), V(50), V(50), V(0), V(2), V(3)}, 10,
          "0.0000", "0.0090000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state.params.nstuetz = 200;
-        Run(c.kind, kNoPrint, kFunctionTables, c.answers);
+        Run(c.kind, PrintLevel::None, CalcMode::FunctionTables, c.answers);
         auto body = BodyLines();
-        const std::size_t head = c.kind == kSinglePlan ? 1 : 2;
+        const std::size_t head = c.kind == PlanKind::Single ? 1 : 2;
         ASSERT_EQ(body.size(), head + c.rows + 1);
         EXPECT_EQ(body.back(), "");
         if (c.rows > 0) {
@@ -152,7 +152,7 @@ TEST_F(FunctionTablesTest, GridsOfBothPlanKinds) {
 }
 
 TEST_F(FunctionTablesTest, RowsOfTheDefaultDoublePlan) {
-    Run(kDoublePlan, kBriefPrint, kFunctionTables, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)});
+    Run(PlanKind::Double, PrintLevel::Brief, CalcMode::FunctionTables, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)});
     const auto body = BodyLines();
     ASSERT_GE(body.size(), 6u);
     EXPECT_EQ(body[0], "OC-Funktion/mittlerer Durchschlupf/Prüfaufwand mit/ohne Abbruch der Kontrolle");
@@ -164,7 +164,7 @@ TEST_F(FunctionTablesTest, RowsOfTheDefaultDoublePlan) {
 }
 
 TEST_F(FunctionTablesTest, SingleRowsAndLotQualitiesAboveOne) {
-    Run(kSinglePlan, kNoPrint, kFunctionTables, {V(1000), V(1), V(100), V(50), V(2)});
+    Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {V(1000), V(1), V(100), V(50), V(2)});
     const auto body = BodyLines();
     ASSERT_EQ(body.size(), 1u + 100u + 1u);
     EXPECT_EQ(body[0], "OC-Funktion/mittlerer Durchschlupf/Prüfaufwand für N=1000  n= 50  c= 2");
@@ -175,19 +175,19 @@ TEST_F(FunctionTablesTest, SingleRowsAndLotQualitiesAboveOne) {
 TEST_F(FunctionTablesTest, RefusedAndCancelledInputsLeaveTheHeaderOnly) {
     struct Case {
         const char* name;
-        std::int32_t kind;
+        PlanKind kind;
         std::vector<Answer> answers;
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"nstuetz 0", kSinglePlan, {Ok(), Ok(), V(0)}, {"Parameter nstuetz falsch!"}},
-        {"cancel at Endwert", kDoublePlan, {Ok(), Cancel()}, {}},
-        {"cancel at n", kSinglePlan, {Ok(), Ok(), V(10), Cancel()}, {}},
-        {"cancel at c3", kDoublePlan, {Ok(), Ok(), V(10), V(20), V(20), V(0), V(2), Cancel()}, {}},
+        {"nstuetz 0", PlanKind::Single, {Ok(), Ok(), V(0)}, {"Parameter nstuetz falsch!"}},
+        {"cancel at Endwert", PlanKind::Double, {Ok(), Cancel()}, {}},
+        {"cancel at n", PlanKind::Single, {Ok(), Ok(), V(10), Cancel()}, {}},
+        {"cancel at c3", PlanKind::Double, {Ok(), Ok(), V(10), V(20), V(20), V(0), V(2), Cancel()}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto dialog = Run(c.kind, kNoPrint, kFunctionTables, c.answers);
+        auto dialog = Run(c.kind, PrintLevel::None, CalcMode::FunctionTables, c.answers);
         EXPECT_EQ(dialog.messages, c.messages);
         EXPECT_EQ(FileLines().size(), 5u);  // header only, no closing line
         EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
@@ -197,14 +197,14 @@ TEST_F(FunctionTablesTest, RefusedAndCancelledInputsLeaveTheHeaderOnly) {
 }
 
 TEST_F(FunctionTablesTest, OtherPlanKindsWriteNoTable) {
-    Run(3, kNoPrint, kFunctionTables, {Ok(), Ok(), Ok()});
+    Run(static_cast<PlanKind>(3), PrintLevel::None, CalcMode::FunctionTables, {Ok(), Ok(), Ok()});
     EXPECT_EQ(BodyLines(), std::vector<std::string>{""});
     EXPECT_EQ(state.summary.Get(1), kDone);
 }
 
 TEST_F(FunctionTablesTest, DiagnosticsOfTheDoubleMeasuresAppearAndTheTableGoesOn) {
     // Endwert 1 with the step 0.5: p = 1 makes every item left nonconforming.
-    auto dialog = Run(kDoublePlan, kNoPrint, kFunctionTables, {V(10), V(1), V(2), V(2), V(2), V(0), V(1), V(1)});
+    auto dialog = Run(PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {V(10), V(1), V(2), V(2), V(2), V(0), V(1), V(1)});
     EXPECT_THAT(dialog.messages, ElementsAre("++++++"));
     EXPECT_EQ(BodyLines().size(), 2u + 3u + 1u);
 }

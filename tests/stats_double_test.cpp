@@ -12,15 +12,17 @@
 
 #include "stats/double_plan.h"
 #include "stats/double_plan_detail.h"
-#include "stats/run_error.h"
+#include "stats/kernel.h"
+#include "stats/errors.h"
 #include "stats/workspace.h"
+#include "support/reference.h"
 
-#ifdef STP_HAVE_BOOST_MATH
 #include <boost/math/distributions/hypergeometric.hpp>
-#endif
 
 namespace stp {
 namespace {
+
+using testing::Bits;
 
 struct Plan {
     std::int32_t N, n1, n2, c1, c2, c3;
@@ -49,12 +51,14 @@ public:
 class DoublePlanTest : public ::testing::Test {
 protected:
     void Size(std::int32_t N) { ws.SizeFor(N); }
-    double OC(const Plan& s, double p) { return DoubleOC(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3); }
-    double AOQ(const Plan& s, double p) { return DoubleAOQ(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3); }
-    double AOQL(const Plan& s) { return DoubleAOQL(ws, s.N, s.n1, s.n2, s.c1, s.c2, s.c3); }
-    double Reference(const Plan& s) { return detail::DoubleAOQLReference(ws, s.N, s.n1, s.n2, s.c1, s.c2, s.c3); }
+    double OC(const Plan& s, double p) { return DoubleOC(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p); }
+    double AOQ(const Plan& s, double p) { return DoubleAOQ(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p); }
+    double AOQL(const Plan& s) { return DoubleAOQL(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}); }
+    double Reference(const Plan& s) { return detail::DoubleAOQLReference(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}).value; }
     void Effort(const Plan& s, double p, double& uncurtailed, double& curtailed) {
-        DoubleEffort(ws, s.N, s.n1, s.n2, p, s.c1, s.c2, s.c3, uncurtailed, curtailed);
+        const DoubleEfforts efforts = DoubleEffort(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p);
+        uncurtailed = efforts.uncurtailed;
+        curtailed = efforts.curtailed;
     }
 
     // The fast AOQL has the literal walk's bits and raises its diagnostics in
@@ -62,14 +66,18 @@ protected:
     double ExpectAoqlAsLiteralWalk(const Plan& s) {
         Size(s.N);
         sink.events.clear();
-        const double reference = Reference(s);
+        const AoqlResult reference = detail::DoubleAOQLReference(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3});
         const auto reference_events = sink.events;
         sink.events.clear();
-        const double fast = AOQL(s);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(reference))
-            << fast << " vs " << reference;
+        const AoqlResult fast = DoubleAOQLWalk(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3});
+        EXPECT_EQ(Bits(fast.value), Bits(reference.value)) << fast.value << " vs " << reference.value;
+        // the lot quality of the maximum is the literal walk's, the lowest
+        // one where the maximum occurs
+        EXPECT_EQ(Bits(fast.p), Bits(reference.p)) << fast.p << " vs " << reference.p;
+        EXPECT_EQ(reference.evaluations, s.N / 2 + 1);
+        EXPECT_LE(fast.evaluations, reference.evaluations);
         EXPECT_EQ(sink.events, reference_events);
-        return fast;
+        return fast.value;
     }
 
     Workspace ws;
@@ -108,8 +116,8 @@ TEST_F(DoublePlanTest, SmallPlanAoqlIsTheValueAtFourTenths) {
     Size(10);
     const double aoql = AOQL(kSmall);
     EXPECT_TRUE(WithinUlps(aoql, 62.0 / 315.0, 4));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(AOQ(kSmall, 0.4)));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(Reference(kSmall)));
+    EXPECT_EQ(Bits(aoql), Bits(AOQ(kSmall, 0.4)));
+    EXPECT_EQ(Bits(aoql), Bits(Reference(kSmall)));
 }
 
 TEST_F(DoublePlanTest, WholeLotNonconformingRejectsAndShowsTheMessageOncePerSecondSampleCount) {
@@ -137,7 +145,7 @@ TEST_F(DoublePlanTest, CleanLotIsAcceptedAndPassesNoNonconformingItems) {
         SCOPED_TRACE(Describe(s));
         Size(s.N);
         EXPECT_TRUE(WithinUlps(OC(s, 0.0), 1.0, 4));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(AOQ(s, 0.0)), std::bit_cast<std::uint64_t>(0.0));
+        EXPECT_EQ(Bits(AOQ(s, 0.0)), Bits(0.0));
         double uncurtailed = -5.0, curtailed = -5.0;
         Effort(s, 0.0, uncurtailed, curtailed);
         EXPECT_EQ(uncurtailed, static_cast<double>(s.n1));
@@ -199,10 +207,10 @@ TEST_F(DoublePlanTest, DefaultPlanAoqlLiesAtSeventyThreeNonconformingItems) {
     Size(kDefault.N);
     const double aoql = AOQL(kDefault);
     EXPECT_NEAR(aoql, 0.012394, 5e-7);
-    const double at73 = AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 73));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(at73));
-    EXPECT_GT(at73, AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 72)));
-    EXPECT_GT(at73, AOQ(kDefault, detail::AoqlLotQuality(kDefault.N, 74)));
+    const double at73 = AOQ(kDefault, LotQuality(kDefault.N, 73));
+    EXPECT_EQ(Bits(aoql), Bits(at73));
+    EXPECT_GT(at73, AOQ(kDefault, LotQuality(kDefault.N, 72)));
+    EXPECT_GT(at73, AOQ(kDefault, LotQuality(kDefault.N, 74)));
 }
 
 // ---------------------------------------------------------------------------
@@ -239,8 +247,8 @@ TEST_F(DoublePlanTest, InvalidPlansGiveMinusOneAndWriteNothing) {
         EXPECT_EQ(AOQ(r.plan, r.p), -1.0);
         if (r.p >= 0.0 && r.p <= 1.0) {
             const double aoql = AOQL(r.plan);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(aoql), std::bit_cast<std::uint64_t>(0.0));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(Reference(r.plan)), std::bit_cast<std::uint64_t>(0.0));
+            EXPECT_EQ(Bits(aoql), Bits(0.0));
+            EXPECT_EQ(Bits(Reference(r.plan)), Bits(0.0));
         }
         for (std::int32_t i = 0; i <= 20; ++i) {
             ASSERT_EQ(ws.primary.Get(i), 3.25) << i;
@@ -311,15 +319,15 @@ TEST_F(DoublePlanTest, EffortOfAFirstSampleOfTheWholeLotDividesByZero) {
     try {
         Effort({10, 10, 2, 0, 1, 2}, 0.3, uncurtailed, curtailed);
         FAIL() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
+    } catch (const DivisionByZeroError& e) {
+        EXPECT_STREQ(e.divisor, "N - n1");
     }
 }
 
 TEST_F(DoublePlanTest, EffortBeyondTheTableIsARangeError) {
     Size(10);
     double uncurtailed = 0.0, curtailed = 0.0;
-    EXPECT_THROW(Effort({10, 5, 2, 0, 12, 12}, 0.3, uncurtailed, curtailed), RunError);
+    EXPECT_THROW(Effort({10, 5, 2, 0, 12, 12}, 0.3, uncurtailed, curtailed), RangeError);
 }
 
 // ---------------------------------------------------------------------------
@@ -384,14 +392,14 @@ TEST_F(DoublePlanTest, AoqlKeepsTheKernelDiagnosticsOfLargeSecondSamples) {
 TEST_F(DoublePlanTest, AoqlEvaluatesOnlyAFewLotQualitiesOfALargeLot) {
     const Plan s{1000000, 99, 99, 0, 3, 4};
     Size(s.N);
-    AOQL(s);
-    EXPECT_LT(detail::LastAoqlEvaluations(), (s.N / 2 + 1) / 100);
+    const AoqlResult walk = DoubleAOQLWalk(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3});
+    EXPECT_EQ(walk.value, AOQL(s));
+    EXPECT_GT(walk.evaluations, 0);
+    EXPECT_LT(walk.evaluations, (s.N / 2 + 1) / 100);
 }
 
 // ---------------------------------------------------------------------------
 // Independent check: the measures from Boost.Math's hypergeometric pdf.
-
-#ifdef STP_HAVE_BOOST_MATH
 
 long double Pdf(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
     if (x < std::max<std::int64_t>(0, n + D - N) || x > std::min(n, D)) return 0.0L;
@@ -400,22 +408,10 @@ long double Pdf(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) 
     return boost::math::pdf(h, static_cast<unsigned>(x));
 }
 
-long double Cdf(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t y) {
-    long double s = 0.0L;
-    for (std::int64_t x = 0; x <= y; ++x) s += Pdf(N, D, n, x);
-    return s;
-}
-
 // Expected items inspected of a single sample (n, c) stopped at the
-// (c + 1)-th nonconforming item: the (c + 1)-th comes as item j when the
-// j - 1 before hold c and item j is nonconforming.
+// (c + 1)-th nonconforming item.
 long double CurtailedSample(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t c) {
-    if (c >= n) return static_cast<long double>(n);
-    long double e = n * Cdf(N, D, n, c);
-    for (std::int64_t j = c + 1; j <= n; ++j) {
-        e += j * Pdf(N, D, j - 1, c) * static_cast<long double>(D - c) / static_cast<long double>(N - j + 1);
-    }
-    return e;
+    return static_cast<long double>(testing::CurtailedEffortReference(N, D, n, c));
 }
 
 struct Direct {
@@ -490,7 +486,6 @@ TEST_F(DoublePlanTest, MeasuresAgreeWithADirectSumOfHypergeometricProbabilities)
     }
 }
 
-#endif  // STP_HAVE_BOOST_MATH
 
 }  // namespace
 }  // namespace stp

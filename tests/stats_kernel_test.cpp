@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "stats/kernel.h"
-#include "stats/run_error.h"
-#include "stats_reference.h"
+#include "stats/errors.h"
+#include "support/reference.h"
 
 namespace stp {
 namespace {
@@ -20,11 +20,7 @@ namespace {
 using testing::ErrorInEps;
 using testing::RecordingSink;
 
-std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using testing::Bits;
 
 // ---------------------------------------------------------------------------
 // A literal reference: every running value a plain double, every step formed
@@ -291,7 +287,7 @@ TEST(HypergeometricDistribution, SupportBeyondTheLotIsReportedThenZeroed) {
     // zeroing reaches count 11 and ends with a range error.
     DistTable small = FilledTable(11, 11, 42.0);
     RecordingSink sink2;
-    EXPECT_THROW(HypergeometricDistribution(10, 10, 15, 0, 3, small, sum, sink2), RunError);
+    EXPECT_THROW(HypergeometricDistribution(10, 10, 15, 0, 3, small, sum, sink2), RangeError);
     EXPECT_EQ(sink2.support_beyond_lot, std::vector<std::int32_t>{15});
 }
 
@@ -300,12 +296,12 @@ TEST(HypergeometricDistribution, IndexOutsideTheTableIsARangeError) {
     double sum = 0;
     DistTable t = FilledTable(11, 0, 0.0);
     // a range reaching past count N of the table
-    EXPECT_THROW(HypergeometricDistribution(10, 3, 4, 0, 11, t, sum, sink), RunError);
+    EXPECT_THROW(HypergeometricDistribution(10, 3, 4, 0, 11, t, sum, sink), RangeError);
     // a table sized for a smaller lot than the call's
     DistTable short_table = FilledTable(5, 0, 0.0);
-    EXPECT_THROW(HypergeometricDistribution(100, 50, 20, 0, 8, short_table, sum, sink), RunError);
+    EXPECT_THROW(HypergeometricDistribution(100, 50, 20, 0, 8, short_table, sum, sink), RangeError);
     // a sample with a negative size puts hi + 1 below count 0
-    EXPECT_THROW(HypergeometricDistribution(10, 3, -2, 0, 2, t, sum, sink), RunError);
+    EXPECT_THROW(HypergeometricDistribution(10, 3, -2, 0, 2, t, sum, sink), RangeError);
 }
 
 // ---------------------------------------------------------------------------
@@ -367,7 +363,6 @@ TEST(KernelUnderflow, LargeSampleOfALotWithoutNonconformingItems) {
     EXPECT_LE(ErrorInEps(HypergeometricProbability(10000, 0, 5000, 0), 1.0L), 2.0 * 5000);
 }
 
-#ifdef STP_HAVE_BOOST_MATH
 TEST(KernelUnderflow, RangesWhoseStartLiesBelowTheDoubleRange) {
     struct Case {
         std::int32_t N, D, n, first, last;
@@ -486,7 +481,6 @@ TEST(KernelAgainstBoost, PointProbabilities) {
         }
     }
 }
-#endif
 
 // ---------------------------------------------------------------------------
 // DefectCount
@@ -520,12 +514,12 @@ TEST(DefectCount, OutsideTheIntegerRangeIsARangeError) {
         try {
             DefectCount(2147483646, p);
             ADD_FAILURE() << "no error for p = " << p;
-        } catch (const RunError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Bereichsfehler: N·p = ", 0), 0u) << e.what();
-            EXPECT_NE(std::string(e.what()).find("passt nicht in eine 32-Bit-Zahl"), std::string::npos) << e.what();
+        } catch (const RangeError& e) {
+            EXPECT_EQ(e.kind, RangeError::Kind::DefectCount);
+            EXPECT_EQ(e.product, 2147483646.0L * static_cast<long double>(p));
         }
     }
-    EXPECT_THROW(DefectCount(10, std::nan("")), RunError);
+    EXPECT_THROW(DefectCount(10, std::nan("")), RangeError);
 }
 
 }  // namespace

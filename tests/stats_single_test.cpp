@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "stats/kernel.h"
-#include "stats/run_error.h"
+#include "stats/errors.h"
 #include "stats/single_plan.h"
-#include "stats_reference.h"
+#include "support/reference.h"
 
-#ifdef STP_HAVE_BOOST_MATH
 #include <boost/math/special_functions/gamma.hpp>
-#endif
 
 namespace stp {
 namespace {
@@ -24,11 +22,7 @@ namespace {
 using testing::ErrorInEps;
 using LD = long double;
 
-std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using testing::Bits;
 
 class SinglePlanTest : public ::testing::Test {
 protected:
@@ -61,7 +55,7 @@ TEST_F(SinglePlanTest, OCWorkedValues) {
         {10, 4, 0, 0.1, 0.6L},      // D = 1
     };
     for (const auto& c : cases) {
-        const double got = SingleOC(For(c.N), c.N, c.n, c.c, c.p);
+        const double got = SingleOC(For(c.N), c.N, {c.n, c.c}, c.p);
         if (c.expected == 0.0L || c.expected == 1.0L)
             EXPECT_EQ(got, static_cast<double>(c.expected)) << c.N << " " << c.n << " " << c.c << " " << c.p;
         else
@@ -71,8 +65,8 @@ TEST_F(SinglePlanTest, OCWorkedValues) {
 
 TEST_F(SinglePlanTest, OCOfTheDefaultPlan) {
     Workspace& ws = For(4000);
-    EXPECT_NEAR(SingleOC(ws, 4000, 196, 4, 0.01), 0.956170, 5e-7);
-    EXPECT_NEAR(SingleOC(ws, 4000, 196, 4, 0.04), 0.098586, 5e-7);
+    EXPECT_NEAR(SingleOC(ws, 4000, {196, 4}, 0.01), 0.956170, 5e-7);
+    EXPECT_NEAR(SingleOC(ws, 4000, {196, 4}, 0.04), 0.098586, 5e-7);
 }
 
 TEST_F(SinglePlanTest, InvalidPlansAndLotQualities) {
@@ -90,38 +84,37 @@ TEST_F(SinglePlanTest, InvalidPlansAndLotQualities) {
     for (const auto& c : invalid) {
         SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c << " " << c.p);
         Workspace& ws = For(c.N);
-        EXPECT_EQ(SingleOC(ws, c.N, c.n, c.c, c.p), -1.0);
-        EXPECT_EQ(SingleCurtailedEffort(ws, c.N, c.n, c.c, c.p), -1.0);
-        EXPECT_EQ(SingleAOQ(ws, c.N, c.n, c.c, c.p), -1.0);
+        EXPECT_EQ(SingleOC(ws, c.N, {c.n, c.c}, c.p), -1.0);
+        EXPECT_EQ(SingleCurtailedEffort(ws, c.N, {c.n, c.c}, c.p), -1.0);
+        EXPECT_EQ(SingleAOQ(ws, c.N, {c.n, c.c}, c.p), -1.0);
     }
     // c ≥ n: the OC is 1, the curtailed effort is undefined
     Workspace& ws = For(10);
-    EXPECT_EQ(SingleOC(ws, 10, 4, 4, 0.3), 1.0);
-    EXPECT_EQ(SingleCurtailedEffort(ws, 10, 4, 4, 0.3), -1.0);
-    EXPECT_EQ(SingleCurtailedEffort(ws, 10, 4, 5, 0.3), -1.0);
+    EXPECT_EQ(SingleOC(ws, 10, {4, 4}, 0.3), 1.0);
+    EXPECT_EQ(SingleCurtailedEffort(ws, 10, {4, 4}, 0.3), -1.0);
+    EXPECT_EQ(SingleCurtailedEffort(ws, 10, {4, 5}, 0.3), -1.0);
     // the boundaries themselves are valid
-    EXPECT_EQ(SingleOC(ws, 10, 9, 0, 0.0), 1.0);
-    EXPECT_EQ(SingleOC(ws, 10, 9, 0, 1.0), 0.0);
+    EXPECT_EQ(SingleOC(ws, 10, {9, 0}, 0.0), 1.0);
+    EXPECT_EQ(SingleOC(ws, 10, {9, 0}, 1.0), 0.0);
 }
 
 TEST_F(SinglePlanTest, DefectCountOutsideTheIntegerRangeEndsTheRunBeforeTheValidityTest) {
     Workspace& ws = For(10);
     // N·p = 3e9 does not fit: a range error, not the invalid value
-    EXPECT_THROW(SingleOC(ws, 2000000000, 10, 1, 1.5), RunError);
-    EXPECT_THROW(SingleCurtailedEffort(ws, 2000000000, 10, 1, 1.5), RunError);
-    EXPECT_THROW(SingleAOQ(ws, 2000000000, 10, 1, -1.5), RunError);
+    EXPECT_THROW(SingleOC(ws, 2000000000, {10, 1}, 1.5), RangeError);
+    EXPECT_THROW(SingleCurtailedEffort(ws, 2000000000, {10, 1}, 1.5), RangeError);
+    EXPECT_THROW(SingleAOQ(ws, 2000000000, {10, 1}, -1.5), RangeError);
 }
 
 TEST_F(SinglePlanTest, TableIndexPastTheLotIsARangeError) {
     // the kernel writes counts 0 … c; c beyond the table's last index N
     Workspace& ws = For(10);
-    EXPECT_THROW(SingleAOQ(ws, 10, 4, 12, 0.3), RunError);
+    EXPECT_THROW(SingleAOQ(ws, 10, {4, 12}, 0.3), RangeError);
     // a table sized for a smaller lot than the one passed
     Workspace& small = For(20);
-    EXPECT_THROW(SingleOC(small, 1000, 100, 30, 0.5), RunError);
+    EXPECT_THROW(SingleOC(small, 1000, {100, 30}, 0.5), RangeError);
 }
 
-#ifdef STP_HAVE_BOOST_MATH
 struct PlanLot {
     std::int32_t N, n, c;
     double p;
@@ -139,7 +132,7 @@ TEST_F(SinglePlanTest, OCAgainstBoost) {
     for (const auto& c : kPlanLots) {
         SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c << " " << c.p);
         const std::int32_t D = DefectCount(c.N, c.p);
-        const double got = SingleOC(For(c.N), c.N, c.n, c.c, c.p);
+        const double got = SingleOC(For(c.N), c.N, {c.n, c.c}, c.p);
         EXPECT_LE(ErrorInEps(got, testing::ExactCdf(c.N, D, c.n, c.c)), c.n + 2.0 * c.c + 64);
     }
 }
@@ -153,30 +146,8 @@ TEST_F(SinglePlanTest, AOQAgainstBoost) {
         testing::Precise want = 0;
         for (std::int32_t x = 0; x <= c.c; ++x)
             want += testing::ExactPdf(c.N, D, c.n, x) * testing::Precise(D - x) / testing::Precise(c.N - x);
-        EXPECT_LE(ErrorInEps(SingleAOQ(For(c.N), c.N, c.n, c.c, c.p), want), c.n + 4.0 * c.c + 64);
+        EXPECT_LE(ErrorInEps(SingleAOQ(For(c.N), c.N, {c.n, c.c}, c.p), want), c.n + 4.0 * c.c + 64);
     }
-}
-
-// The curtailed effort from the negative hypergeometric distribution of the
-// position T of the (c + 1)-th nonconforming item:
-//   P(T = j) = C(j - 1, c) C(N - j, D - c - 1) / C(N, D),
-//   E = Σ j P(T = j) + n (1 - Σ P(T = j)), j = c + 1 … n.
-testing::Precise NegativeHypergeometricEffort(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t c) {
-    using testing::Precise;
-    using boost::math::lgamma;
-    if (D <= c) return Precise(n);
-    auto lfact = [](std::int64_t m) { return lgamma(Precise(m + 1)); };
-    const Precise log_total = lfact(N) - lfact(D) - lfact(N - D);
-    Precise weighted = 0, mass = 0;
-    for (std::int64_t j = c + 1; j <= n; ++j) {
-        if (N - j < D - c - 1) break;
-        const Precise lq = lfact(j - 1) - lfact(c) - lfact(j - 1 - c) + lfact(N - j) - lfact(D - c - 1) -
-                           lfact(N - j - D + c + 1) - log_total;
-        const Precise q = exp(lq);
-        weighted += Precise(j) * q;
-        mass += q;
-    }
-    return weighted + Precise(n) * (1 - mass);
 }
 
 TEST_F(SinglePlanTest, CurtailedEffortAgainstTheNegativeHypergeometricDefinition) {
@@ -184,8 +155,8 @@ TEST_F(SinglePlanTest, CurtailedEffortAgainstTheNegativeHypergeometricDefinition
         SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c << " " << c.p);
         if (c.n > 5000) continue;  // one term per inspected position
         const std::int32_t D = DefectCount(c.N, c.p);
-        const double got = SingleCurtailedEffort(For(c.N), c.N, c.n, c.c, c.p);
-        EXPECT_LE(ErrorInEps(got, NegativeHypergeometricEffort(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
+        const double got = SingleCurtailedEffort(For(c.N), c.N, {c.n, c.c}, c.p);
+        EXPECT_LE(ErrorInEps(got, testing::CurtailedEffortReference(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
     }
 }
 
@@ -204,12 +175,11 @@ TEST_F(SinglePlanTest, CurtailedEffortWhoseFirstTermLiesBelowTheDoubleRange) {
         SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c << " " << c.p);
         const std::int32_t D = DefectCount(c.N, c.p);
         EXPECT_EQ(HypergeometricProbability(c.N, D, c.c + 1, c.c + 1), 0.0) << "the first term was expected to underflow";
-        const double got = SingleCurtailedEffort(For(c.N), c.N, c.n, c.c, c.p);
+        const double got = SingleCurtailedEffort(For(c.N), c.N, {c.n, c.c}, c.p);
         EXPECT_NEAR(got, c.approx, 5e-4);
-        EXPECT_LE(ErrorInEps(got, NegativeHypergeometricEffort(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
+        EXPECT_LE(ErrorInEps(got, testing::CurtailedEffortReference(c.N, D, c.n, c.c)), 2.0 * c.n + 64);
     }
 }
-#endif
 
 TEST_F(SinglePlanTest, CurtailedEffortWorkedValues) {
     struct Case {
@@ -226,7 +196,7 @@ TEST_F(SinglePlanTest, CurtailedEffortWorkedValues) {
         {10, 4, 0, 0.0, 4.0},  // D = 0
     };
     for (const auto& c : cases)
-        EXPECT_LE(ErrorInEps(SingleCurtailedEffort(For(c.N), c.N, c.n, c.c, c.p), c.expected), 4.0)
+        EXPECT_LE(ErrorInEps(SingleCurtailedEffort(For(c.N), c.N, {c.n, c.c}, c.p), c.expected), 4.0)
             << c.N << " " << c.n << " " << c.c << " " << c.p;
 }
 
@@ -236,7 +206,7 @@ TEST_F(SinglePlanTest, CurtailedEffortWithCEqualToNMinusOneIsTheSampleSize) {
     };
     for (const Plan plan : {Plan{10, 4}, Plan{4000, 196}, Plan{100000, 50}, Plan{1000000, 1000}}) {
         for (double p : {0.0, 0.01, 0.1, 0.5, 0.99, 1.0}) {
-            const double got = SingleCurtailedEffort(For(plan.N), plan.N, plan.n, plan.n - 1, p);
+            const double got = SingleCurtailedEffort(For(plan.N), plan.N, {plan.n, plan.n - 1}, p);
             EXPECT_LE(ErrorInEps(got, plan.n), 2.0 * plan.n + 16) << plan.N << " " << plan.n << " " << p;
         }
     }
@@ -247,7 +217,7 @@ TEST_F(SinglePlanTest, CurtailedEffortOfALotWhoseDivisorExceeds32Bits) {
     // lies between c + 1 and n
     Workspace& ws = For(1000000);
     for (double p : {0.001, 0.003, 0.01}) {
-        const double effort = SingleCurtailedEffort(ws, 1000000, 3900, 7, p);
+        const double effort = SingleCurtailedEffort(ws, 1000000, {3900, 7}, p);
         EXPECT_GT(effort, 8.0) << p;
         EXPECT_LE(effort, 3900.0) << p;
     }
@@ -269,7 +239,7 @@ double LiteralCurtailedEffort(Workspace& ws, std::int32_t N, std::int32_t n, std
             if (t != 0.0 && std::fabs(t) < DBL_MIN) normal = false;
         }
     }
-    return static_cast<double>(static_cast<LD>(n) * SingleOC(ws, N, n, c, p) + (static_cast<LD>(c) + 1) * S);
+    return static_cast<double>(static_cast<LD>(n) * SingleOC(ws, N, {n, c}, p) + (static_cast<LD>(c) + 1) * S);
 }
 
 TEST_F(SinglePlanTest, CurtailedEffortBitIdenticalToThePlainComputationForOrdinaryPlans) {
@@ -288,7 +258,7 @@ TEST_F(SinglePlanTest, CurtailedEffortBitIdenticalToThePlainComputationForOrdina
         bool normal = true;
         const double want = LiteralCurtailedEffort(For(c.N), c.N, c.n, c.c, c.p, normal);
         ASSERT_TRUE(normal) << "not an ordinary case";
-        EXPECT_EQ(Bits(SingleCurtailedEffort(For(c.N), c.N, c.n, c.c, c.p)), Bits(want));
+        EXPECT_EQ(Bits(SingleCurtailedEffort(For(c.N), c.N, {c.n, c.c}, c.p)), Bits(want));
     }
 }
 
@@ -297,12 +267,12 @@ TEST_F(SinglePlanTest, CurtailedEffortBitIdenticalToThePlainComputationForOrdina
 
 TEST_F(SinglePlanTest, AOQWorkedValues) {
     Workspace& ws = For(10);
-    EXPECT_LE(ErrorInEps(SingleAOQ(ws, 10, 4, 1, 0.3), 0.3L / 6 + (2.0L / 9) / 2), 4.0);
-    EXPECT_EQ(SingleAOQ(ws, 10, 4, 3, 0.0), 0.0);
+    EXPECT_LE(ErrorInEps(SingleAOQ(ws, 10, {4, 1}, 0.3), 0.3L / 6 + (2.0L / 9) / 2), 4.0);
+    EXPECT_EQ(SingleAOQ(ws, 10, {4, 3}, 0.0), 0.0);
     // every lot with D = N is rejected: nothing nonconforming leaves
-    EXPECT_EQ(SingleAOQ(ws, 10, 4, 1, 1.0), 0.0);
+    EXPECT_EQ(SingleAOQ(ws, 10, {4, 1}, 1.0), 0.0);
     // c ≥ D: every lot accepted, its D - x nonconforming items left among N - x
-    EXPECT_LE(ErrorInEps(SingleAOQ(ws, 10, 4, 3, 0.2),
+    EXPECT_LE(ErrorInEps(SingleAOQ(ws, 10, {4, 3}, 0.2),
                          (1.0L / 3) * 0.2L + (8.0L / 15) * (1.0L / 9)), 4.0);
 }
 
@@ -313,7 +283,7 @@ TEST_F(SinglePlanTest, AOQWorkedValues) {
 double WalkAOQL(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, std::int64_t low, std::int64_t high) {
     double best = 0.0;
     for (std::int64_t D = low; D <= high; ++D) {
-        const double a = SingleAOQ(ws, N, n, c, static_cast<double>(static_cast<LD>(D) / N));
+        const double a = SingleAOQ(ws, N, {n, c}, static_cast<double>(static_cast<LD>(D) / N));
         if (a > best) best = a;
     }
     return best;
@@ -333,30 +303,30 @@ double LiteralAOQL(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c
 TEST_F(SinglePlanTest, AOQLWorkedValues) {
     Workspace& ws = For(1000);
     // Dlow = 2, Dhigh = 5; the maximum lies at D = 3
-    const double at3 = SingleAOQ(ws, 10, 4, 1, 0.3);
-    EXPECT_EQ(Bits(SingleAOQL(ws, 10, 4, 1)), Bits(at3));
+    const double at3 = SingleAOQ(ws, 10, {4, 1}, 0.3);
+    EXPECT_EQ(Bits(SingleAOQL(ws, 10, {4, 1})), Bits(at3));
     EXPECT_LE(ErrorInEps(at3, 0.3L / 6 + (2.0L / 9) / 2), 4.0);
     // Dlow = 20, Dhigh = 60
-    EXPECT_EQ(Bits(SingleAOQL(ws, 1000, 50, 2)), Bits(WalkAOQL(ws, 1000, 50, 2, 20, 60)));
+    EXPECT_EQ(Bits(SingleAOQL(ws, 1000, {50, 2})), Bits(WalkAOQL(ws, 1000, 50, 2, 20, 60)));
 }
 
 TEST_F(SinglePlanTest, AOQLOfPlansWithAnAcceptanceNumberOfHalfTheLot) {
     Workspace& ws = For(10);
     // N = 2c: the upper end would divide by zero; the search runs to N
-    const double half = SingleAOQL(ws, 10, 9, 5);
+    const double half = SingleAOQL(ws, 10, {9, 5});
     EXPECT_EQ(Bits(half), Bits(WalkAOQL(ws, 10, 9, 5, 10 / 5, 10)));
     EXPECT_GT(half, 0.0);
     // N < 2c: the formula would give an empty range; the search runs to N
-    const double above = SingleAOQL(ws, 10, 9, 7);
+    const double above = SingleAOQL(ws, 10, {9, 7});
     EXPECT_EQ(Bits(above), Bits(WalkAOQL(ws, 10, 9, 7, 10 / 3, 10)));
     EXPECT_GT(above, 0.0);
 }
 
 TEST_F(SinglePlanTest, AOQLOfInvalidPlansIsZero) {
     Workspace& ws = For(10);
-    EXPECT_EQ(SingleAOQL(ws, 10, 10, 1), 0.0);  // n = N: every AOQ is -1
-    EXPECT_EQ(SingleAOQL(ws, 10, 12, 1), 0.0);
-    EXPECT_THROW(SingleAOQL(ws, 10, 4, 5), RunError);  // n - c + 1 = 0
+    EXPECT_EQ(SingleAOQL(ws, 10, {10, 1}), 0.0);  // n = N: every AOQ is -1
+    EXPECT_EQ(SingleAOQL(ws, 10, {12, 1}), 0.0);
+    EXPECT_THROW(SingleAOQL(ws, 10, {4, 5}), DivisionByZeroError);  // n - c + 1 = 0
 }
 
 TEST_F(SinglePlanTest, AOQLSkippingWalkGivesTheBitsOfTheLiteralWalk) {
@@ -373,8 +343,15 @@ TEST_F(SinglePlanTest, AOQLSkippingWalkGivesTheBitsOfTheLiteralWalk) {
         SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c);
         Workspace& ws = For(c.N);
         const double literal = LiteralAOQL(ws, c.N, c.n, c.c);
-        EXPECT_EQ(Bits(SingleAOQL(ws, c.N, c.n, c.c)), Bits(literal));
+        EXPECT_EQ(Bits(SingleAOQL(ws, c.N, {c.n, c.c})), Bits(literal));
         EXPECT_GT(literal, 0.0);
+        // the walk keeps the literal walk's lot quality of the maximum
+        const AoqlResult walk = SingleAOQLWalk(ws, c.N, {c.n, c.c});
+        const AoqlResult reference = detail::SingleAOQLReference(ws, c.N, {c.n, c.c});
+        EXPECT_EQ(Bits(walk.value), Bits(literal));
+        EXPECT_EQ(Bits(walk.p), Bits(reference.p));
+        EXPECT_EQ(Bits(SingleAOQ(ws, c.N, {c.n, c.c}, walk.p)), Bits(literal)) << "the AOQ at p is the AOQL";
+        EXPECT_LE(walk.evaluations, reference.evaluations);
     }
 }
 
@@ -389,9 +366,9 @@ TEST(SingleAOQOfAnEmptySample, IsInvalidWhateverTheTableHeldBefore) {
     // probabilities for an empty sample: the AOQ must not come from leftovers.
     Workspace ws;
     ws.SizeFor(10);
-    EXPECT_EQ(SingleAOQ(ws, 10, 0, 2, 0.3), -1.0);
+    EXPECT_EQ(SingleAOQ(ws, 10, {0, 2}, 0.3), -1.0);
     for (std::int32_t k = 0; k <= 10; ++k) ws.primary.Set(k, 0.5);
-    EXPECT_EQ(SingleAOQ(ws, 10, 0, 2, 0.3), -1.0);
+    EXPECT_EQ(SingleAOQ(ws, 10, {0, 2}, 0.3), -1.0);
 }
 
 }  // namespace

@@ -11,11 +11,12 @@
 
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
+#include "support/reference.h"
 
 namespace stp {
 namespace {
 
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using testing::Bits;
 
 struct Lot {
     std::int32_t N;
@@ -26,18 +27,20 @@ struct Lot {
 std::vector<double> AllMeasures(Workspace& ws, const Lot& l) {
     std::vector<double> out;
     for (double p : {0.0, 0.001, 0.01, 0.04, 0.1, 0.35, 0.5, 1.0}) {
-        out.push_back(SingleOC(ws, l.N, l.n, l.c, p));
-        out.push_back(SingleAOQ(ws, l.N, l.n, l.c, p));
-        out.push_back(SingleCurtailedEffort(ws, l.N, l.n, l.c, p));
-        out.push_back(DoubleOC(ws, l.N, l.n1, l.n2, p, l.c1, l.c2, l.c3));
-        out.push_back(DoubleAOQ(ws, l.N, l.n1, l.n2, p, l.c1, l.c2, l.c3));
+        out.push_back(SingleOC(ws, l.N, {l.n, l.c}, p));
+        out.push_back(SingleAOQ(ws, l.N, {l.n, l.c}, p));
+        out.push_back(SingleCurtailedEffort(ws, l.N, {l.n, l.c}, p));
+        out.push_back(DoubleOC(ws, l.N, {l.n1, l.n2, l.c1, l.c2, l.c3}, p));
+        out.push_back(DoubleAOQ(ws, l.N, {l.n1, l.n2, l.c1, l.c2, l.c3}, p));
         double u = 0.0, c = 0.0;
-        DoubleEffort(ws, l.N, l.n1, l.n2, p, l.c1, l.c2, l.c3, u, c);
+        const DoubleEfforts e = DoubleEffort(ws, l.N, {l.n1, l.n2, l.c1, l.c2, l.c3}, p);
+        u = e.uncurtailed;
+        c = e.curtailed;
         out.push_back(u);
         out.push_back(c);
     }
-    out.push_back(SingleAOQL(ws, l.N, l.n, l.c));
-    out.push_back(DoubleAOQL(ws, l.N, l.n1, l.n2, l.c1, l.c2, l.c3));
+    out.push_back(SingleAOQL(ws, l.N, {l.n, l.c}));
+    out.push_back(DoubleAOQL(ws, l.N, {l.n1, l.n2, l.c1, l.c2, l.c3}));
     return out;
 }
 
@@ -69,8 +72,8 @@ TEST(TableStorage, MeasuresDoNotDependOnEntriesTheyDidNotWrite) {
 TEST(TableStorage, IndexesPastTheLotAreRangeErrors) {
     Workspace ws;
     ws.SizeFor(10);
-    EXPECT_THROW(ws.primary.Set(11, 1.0), RunError);
-    EXPECT_THROW(ws.secondary.Get(-1), RunError);
+    EXPECT_THROW(ws.primary.Set(11, 1.0), RangeError);
+    EXPECT_THROW(ws.secondary.Get(-1), RangeError);
     EXPECT_EQ(ws.primary.Get(10), 0.0);
     ws.SizeFor(100000000);
     EXPECT_EQ(ws.primary.Get(100000000), 0.0);

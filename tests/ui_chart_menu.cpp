@@ -51,7 +51,7 @@ protected:
             [&] {
                 ChartWindow* chart = window_->Charts();
                 return chart && !chart->Busy() && chart->Data().Size() > 0 && chart->Data().plan.valid &&
-                       chart->Data().plan.kind == 1 && chart->Data().plan.n == n && chart->Data().plan.c == c;
+                       chart->Data().plan.kind == PlanKind::Single && chart->Data().plan.n == n && chart->Data().plan.c == c;
             },
             kChartWait);
     }

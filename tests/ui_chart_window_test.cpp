@@ -30,11 +30,11 @@ namespace {
 
 using stp::testing::ModalDriver;
 
-PlanSnapshot SinglePlan(std::int32_t N, std::int32_t n, std::int32_t c) { return PlanSnapshot::Single(N, n, c); }
+PlanSnapshot SingleSnapshot(std::int32_t N, std::int32_t n, std::int32_t c) { return PlanSnapshot::Single(N, {n, c}); }
 
 // The plan of an optimal double search with its design points.
 PlanSnapshot DoublePlanWithDesign() {
-    return PlanSnapshot::Double(4000, 99, 99, 0, 3, 4).WithDesignPoints(0.01, 0.04, 0.05, 0.1);
+    return PlanSnapshot::Double(4000, {99, 99, 0, 3, 4}).WithDesignPoints(0.01, 0.04, 0.05, 0.1);
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -161,7 +161,7 @@ TEST_F(ChartWindowTest, CurvesShowTheDataOfTheMeasures) {
 }
 
 TEST_F(ChartWindowTest, SinglePlanWithoutDesignPointsHasOneEffortCurveAndNoMarks) {
-    Show(SinglePlan(1000, 50, 2));
+    Show(SingleSnapshot(1000, 50, 2));
     EXPECT_TRUE(SeriesOf<QScatterSeries>(window_->OcView()).empty());
     const auto efforts = SeriesOf<QLineSeries>(window_->EffortView());
     ASSERT_EQ(efforts.size(), 1u);
@@ -170,23 +170,23 @@ TEST_F(ChartWindowTest, SinglePlanWithoutDesignPointsHasOneEffortCurveAndNoMarks
 }
 
 TEST_F(ChartWindowTest, FollowsEachNewPlanAndDropsTheOneItReplaced) {
-    Show(SinglePlan(1000, 50, 2));
+    Show(SingleSnapshot(1000, 50, 2));
     EXPECT_EQ(SeriesOf<QScatterSeries>(window_->OcView()).size(), 0u);
 
     QSignalSpy ready(window_.get(), &ChartWindow::DataReady);
-    window_->ShowPlan(SinglePlan(100000, 800, 6));  // replaced before its result can arrive
+    window_->ShowPlan(SingleSnapshot(100000, 800, 6));  // replaced before its result can arrive
     const PlanSnapshot second = DoublePlanWithDesign();
     window_->ShowPlan(second);
     ASSERT_TRUE(ready.wait(60000));
     QTest::qWait(300);  // time for a late result of the first plan
     EXPECT_EQ(ready.count(), 1);
-    EXPECT_EQ(window_->Data().plan.kind, 2);
+    EXPECT_EQ(window_->Data().plan.kind, PlanKind::Double);
     EXPECT_EQ(window_->Data().p, ComputeChartData(second).p);
     EXPECT_EQ(SeriesOf<QScatterSeries>(window_->OcView()).size(), 2u);
 }
 
 TEST_F(ChartWindowTest, HoverShowsTheNearestGridPointAndItsValue) {
-    Show(SinglePlan(1000, 50, 2));
+    Show(SingleSnapshot(1000, 50, 2));
     const ChartData& d = window_->Data();
     QLineSeries* oc = Curve(window_->OcView(), QStringLiteral("L(p)"));
     ASSERT_NE(oc, nullptr);
@@ -270,7 +270,7 @@ TEST_F(ChartWindowTest, CsvHoldsTheCurvesOnShow) {
 }
 
 TEST_F(ChartWindowTest, FailedWriteShowsAMessageNamingTheFile) {
-    Show(SinglePlan(1000, 50, 2));
+    Show(SingleSnapshot(1000, 50, 2));
     using Export = bool (ChartWindow::*)(const QString&);
     const std::pair<const char*, Export> exports[] = {
         {"chart.png", &ChartWindow::ExportPng}, {"chart.svg", &ChartWindow::ExportSvg},
@@ -302,7 +302,7 @@ TEST_F(ChartWindowTest, NothingToExportBeforeTheFirstCurves) {
     driver.ExpectDone();
     EXPECT_FALSE(QFile::exists(Path("early.csv")));
 
-    Show(SinglePlan(1000, 50, 2));
+    Show(SingleSnapshot(1000, 50, 2));
     const char* texts[] = {"PNG exportieren…", "SVG exportieren…", "CSV exportieren…"};
     int i = 0;
     for (const char* name : {"ExportPng", "ExportSvg", "ExportCsv"}) {
@@ -313,10 +313,10 @@ TEST_F(ChartWindowTest, NothingToExportBeforeTheFirstCurves) {
 }
 
 TEST_F(ChartWindowTest, ComputationErrorIsReportedInTheWindow) {
-    Show(SinglePlan(1000, 50, 2));
+    Show(SingleSnapshot(1000, 50, 2));
     QSignalSpy failed(window_.get(), &ChartWindow::ComputationFailed);
     // The AOQ would write counts past the table of a lot of 10 items.
-    window_->ShowPlan(SinglePlan(10, 4, 20));
+    window_->ShowPlan(SingleSnapshot(10, 4, 20));
     ASSERT_TRUE(failed.wait(60000));
     EXPECT_FALSE(window_->Busy());
     auto* status = window_->findChild<QLabel*>(QStringLiteral("StatusLabel"));
@@ -331,7 +331,7 @@ TEST_F(ChartWindowTest, ComputationErrorIsReportedInTheWindow) {
 
 TEST_F(ChartWindowTest, ClosingWhileComputingWaitsForTheWorker) {
     QSignalSpy ready(window_.get(), &ChartWindow::DataReady);
-    window_->ShowPlan(SinglePlan(2000000, 3000, 20));
+    window_->ShowPlan(SingleSnapshot(2000000, 3000, 20));
     EXPECT_TRUE(window_->Busy());
     window_.reset();
     EXPECT_EQ(ready.count(), 0);

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -259,7 +260,8 @@ TEST_F(MainWindowTest, RunErrorLeavesTheMemoEmptyAndTheWindowUsable) {
         EXPECT_EQ(driver.Seen().back().parent, window_.get());
         EXPECT_TRUE(Memo()->toPlainText().isEmpty());
         EXPECT_FALSE(ResultFileExists());
-        EXPECT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(kRunFailedStatus));
+        // A lot size the tables cannot hold is a refused value: nothing was computed.
+        EXPECT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(kRunRefusedStatus) + driver.Messages()[0]);
         EXPECT_TRUE(Action("MenuItem3")->isEnabled());
     }
     // The window goes on: the next command runs and fills the memo.
@@ -373,6 +375,66 @@ TEST_F(MainWindowTest, WrongSinglePlanIsReportedAndTheSummaryStaysReset) {
     const QStringList lines = MemoLines();
     ASSERT_EQ(lines.size(), 12);
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(lines[i], QStringLiteral(" ")) << "line " << i + 1;
+}
+
+// A run that ends on a refused value computed nothing: after a finished run
+// has filled the progress bar, the refused one leaves it empty and the status
+// bar names the reason instead of "Rechnung beendet.".
+TEST_F(MainWindowTest, RefusedValuesLeaveTheProgressEmptyAndNameTheReason) {
+    struct Case {
+        const char* name;
+        const char* command;
+        std::function<void(ModalDriver&)> script;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"palpha not below pbeta", "MenuItem2",
+         [](ModalDriver& d) {
+             d.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.5"))
+                 .Confirm(QStringLiteral("Eingabe pbeta="))
+                 .Message(QStringLiteral("Parameter palpha und/oder pbeta falsch!"));
+         },
+         QStringLiteral("Parameter palpha und/oder pbeta falsch!")},
+        {"lot size zero", "MenuItem3",
+         [](ModalDriver& d) {
+             d.Type(QStringLiteral("Eingabe N="), QStringLiteral("0")).Message(QStringLiteral("Parameter N falsch!"));
+         },
+         QStringLiteral("Parameter N falsch!")},
+        {"acceptance number not below the sample", "MenuItem2",
+         [](ModalDriver& d) {
+             d.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.01"))
+                 .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.04"))
+                 .Type(QStringLiteral("Eingabe N="), QStringLiteral("4000"))
+                 .Type(QStringLiteral("Eingabe n="), QStringLiteral("5"))
+                 .Type(QStringLiteral("Eingabe c="), QStringLiteral("5"))
+                 .Message(QStringLiteral("++++ falsche Eingabe"));
+         },
+         QStringLiteral("++++ falsche Eingabe")},
+    };
+    auto* progress = Control<QProgressBar>("ProgressBar1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // A finished run first, so that the bar has something to lose.
+            ModalDriver driver;
+            driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("100"))
+                .Type(QStringLiteral("Eingabe Endwert p="), QStringLiteral("0.5"))
+                .Type(QStringLiteral("Eingabe nstuetz="), QStringLiteral("2"))
+                .Type(QStringLiteral("Eingabe n="), QStringLiteral("10"))
+                .Type(QStringLiteral("Eingabe c="), QStringLiteral("1"));
+            RunFromMenu("MenuItem3");
+            driver.ExpectDone();
+            ASSERT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(kRunFinishedStatus));
+            ASSERT_EQ(progress->value(), progress->maximum());
+        }
+        ModalDriver driver;
+        c.script(driver);
+        RunFromMenu(c.command);
+        driver.ExpectDone();
+        EXPECT_EQ(progress->value(), progress->minimum());
+        EXPECT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(kRunRefusedStatus) + c.message);
+        EXPECT_TRUE(Action(c.command)->isEnabled());
+    }
 }
 
 TEST_F(MainWindowTest, AbbrechenBetweenRunsChangesNothing) {

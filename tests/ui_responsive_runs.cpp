@@ -5,6 +5,7 @@
 // file and summary as the same run called directly.
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -24,7 +25,7 @@
 
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/mainwindow.h"
@@ -360,7 +361,9 @@ struct SameRunCase {
     const char* name;
     const char* kind_item;
     const char* level_item;
-    std::int32_t kind, level, mode;
+    PlanKind kind;
+    PrintLevel level;
+    CalcMode mode;
     std::vector<std::string> answers;
 };
 
@@ -384,7 +387,7 @@ TEST_P(SameRunThroughWindow, GivesTheSameFileSummaryAndDialogs) {
     direct.regional = FixedClockRegional();
     direct.result_path = direct_dir.filePath(QStringLiteral("erg.txt")).toStdString();
     TypedAnswers answers(c.answers);
-    CalculationRun(direct, answers, c.kind, c.level, c.mode);
+    const RunOutcome outcome = CalculationRun(direct, answers, c.kind, c.level, c.mode);
 
     ModalDriver driver;
     for (const TypedAnswers::Event& e : answers.events) {
@@ -395,7 +398,7 @@ TEST_P(SameRunThroughWindow, GivesTheSameFileSummaryAndDialogs) {
     }
     Action(c.kind_item)->trigger();
     Action(c.level_item)->trigger();
-    RunFromMenu(c.mode == kOptimalPlan ? "MenuItem1" : c.mode == kIndividualValues ? "MenuItem2" : "MenuItem3");
+    RunFromMenu(c.mode == CalcMode::OptimalPlan ? "MenuItem1" : c.mode == CalcMode::IndividualValues ? "MenuItem2" : "MenuItem3");
     driver.ExpectDone();
 
     // The dialogs in the same order with the same texts, all over the window.
@@ -419,30 +422,34 @@ TEST_P(SameRunThroughWindow, GivesTheSameFileSummaryAndDialogs) {
     for (const std::string& line : CopySummaryLines(direct.summary)) expected_memo << QString::fromStdString(line);
     expected_memo << QString();
     EXPECT_EQ(MemoLines(), expected_memo);
-    EXPECT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(kRunFinishedStatus));
+    // A run that refused a value says so, with the message it showed.
+    const QString status = outcome.end == RunEnd::Refused
+                               ? QString::fromUtf8(kRunRefusedStatus) + QString::fromStdString(outcome.reason)
+                               : QString::fromUtf8(kRunFinishedStatus);
+    EXPECT_EQ(window_->statusBar()->currentMessage(), status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, SameRunThroughWindow,
     ::testing::Values(
-        SameRunCase{"OptimalSingleBrief", "einfplan", "wenigD", kSinglePlan, kBriefPrint, kOptimalPlan,
+        SameRunCase{"OptimalSingleBrief", "einfplan", "wenigD", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan,
                     {"0.01", "0.04", "0.05", "0.1", "4000"}},
-        SameRunCase{"OptimalDoubleFull", "doppplan", "vollD", kDoublePlan, kFullPrint, kOptimalPlan,
+        SameRunCase{"OptimalDoubleFull", "doppplan", "vollD", PlanKind::Double, PrintLevel::Full, CalcMode::OptimalPlan,
                     {"0.01", "0.04", "0.05", "0.1", "4000", "1"}},
-        SameRunCase{"OptimalDoubleBriefFactorTwo", "doppplan", "wenigD", kDoublePlan, kBriefPrint, kOptimalPlan,
+        SameRunCase{"OptimalDoubleBriefFactorTwo", "doppplan", "wenigD", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan,
                     {"0.02", "0.08", "0.05", "0.1", "2000", "2"}},
-        SameRunCase{"IndividualSingle", "einfplan", "keinD", kSinglePlan, kNoPrint, kIndividualValues,
+        SameRunCase{"IndividualSingle", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues,
                     {"0.01", "0.04", "500", "50", "1"}},
-        SameRunCase{"IndividualDouble", "doppplan", "vollD", kDoublePlan, kFullPrint, kIndividualValues,
+        SameRunCase{"IndividualDouble", "doppplan", "vollD", PlanKind::Double, PrintLevel::Full, CalcMode::IndividualValues,
                     {"0.01", "0.04", "4000", "99", "99", "0", "3", "4"}},
-        SameRunCase{"FunctionsSingle", "einfplan", "keinD", kSinglePlan, kNoPrint, kFunctionTables,
+        SameRunCase{"FunctionsSingle", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables,
                     {"1000", "0.3", "50", "80", "2"}},
-        SameRunCase{"FunctionsDouble", "doppplan", "wenigD", kDoublePlan, kBriefPrint, kFunctionTables,
+        SameRunCase{"FunctionsDouble", "doppplan", "wenigD", PlanKind::Double, PrintLevel::Brief, CalcMode::FunctionTables,
                     {"4000", "0.5", "40", "99", "99", "0", "3", "4"}},
         // A message box of the run, shown over the window in its place.
-        SameRunCase{"RefusedDesignPoints", "einfplan", "keinD", kSinglePlan, kNoPrint, kIndividualValues,
+        SameRunCase{"RefusedDesignPoints", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues,
                     {"0.05", "0.04"}},
-        SameRunCase{"WrongSinglePlan", "einfplan", "keinD", kSinglePlan, kNoPrint, kIndividualValues,
+        SameRunCase{"WrongSinglePlan", "einfplan", "keinD", PlanKind::Single, PrintLevel::None, CalcMode::IndividualValues,
                     {"0.01", "0.04", "100", "5", "5"}}),
     [](const ::testing::TestParamInfo<SameRunCase>& info) { return std::string(info.param.name); });
 
@@ -529,8 +536,18 @@ TEST(UiThreadDialogTest, AbandonReleasesAWaitingWorkerAndOpensNothing) {
         second_ok = forwarder.PromptInteger("c", later, 0, 0);
     });
     // This thread does not serve its events, as a window that waits for its
-    // worker while closing: the worker must not stay blocked.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // worker while closing: the worker must not stay blocked. Abandon comes
+    // once the worker waits for its first prompt, so it is that wait that
+    // Abandon has to release.
+    QElapsedTimer waited;
+    waited.start();
+    while (!forwarder.WorkerWaiting()) {
+        if (waited.elapsed() > kLongWait) {
+            ADD_FAILURE() << "the worker never handed its prompt over";
+            break;
+        }
+        std::this_thread::yield();
+    }
     forwarder.Abandon();
     worker.join();
     QTest::qWait(50);  // a call still queued must not open a dialog now

@@ -119,7 +119,7 @@ ChartWindow::ChartWindow(std::string decimal_separator, QWidget* parent)
 }
 
 ChartWindow::~ChartWindow() {
-    if (cancel_) cancel_->store(true);
+    if (control_) control_->RequestCancel();
     pool_.waitForDone();
 }
 
@@ -182,9 +182,9 @@ void ChartWindow::CreateActions() {
 QChartView* ChartWindow::CurrentView() const { return qobject_cast<QChartView*>(tabs_->currentWidget()); }
 
 void ChartWindow::ShowPlan(const PlanSnapshot& plan) {
-    if (cancel_) cancel_->store(true);
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    cancel_ = cancel;
+    if (control_) control_->RequestCancel();
+    auto control = std::make_shared<RunControl>();
+    control_ = control;
     plan_ = plan;
     const quint64 generation = ++generation_;
     busy_ = true;
@@ -202,13 +202,14 @@ void ChartWindow::ShowPlan(const PlanSnapshot& plan) {
         if (watcher->future().resultCount() > 0) FinishComputation(generation, watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(&pool_, [plan, cancel](QPromise<Outcome>& promise) {
+    watcher->setFuture(QtConcurrent::run(&pool_, [plan, control](QPromise<Outcome>& promise) {
         promise.setProgressRange(0, kProgressSteps);
+        control->SetProgressListener([&promise](double fraction) {
+            promise.setProgressValue(static_cast<int>(fraction * kProgressSteps));
+        });
         Outcome outcome;
         try {
-            outcome.data = ComputeChartData(plan, cancel.get(), [&promise](double fraction) {
-                promise.setProgressValue(static_cast<int>(fraction * kProgressSteps));
-            });
+            outcome.data = ComputeChartData(plan, control.get());
         } catch (const std::exception& e) {
             outcome.error = QString::fromUtf8(e.what());
         }

@@ -110,7 +110,7 @@ private:
     PlanSnapshot plan_;  // the latest plan handed over
     bool busy_ = false;
     quint64 generation_ = 0;
-    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<RunControl> control_;  // of the computation running for plan_
     QThreadPool pool_;
 
     QTabWidget* tabs_ = nullptr;

@@ -191,12 +191,12 @@ void MainWindow::CreateControls() {
 void MainWindow::CreateActions() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     plan_kind_items_ = CreateRadioMenu("planart", kPlanKindMenu,
-                                       {{"einfplan", "&einfacher Plan", kSinglePlan},
-                                        {"doppplan", "&doppelter Plan", kDoublePlan}});
+                                       {{"einfplan", "&einfacher Plan", static_cast<std::int32_t>(PlanKind::Single)},
+                                        {"doppplan", "&doppelter Plan", static_cast<std::int32_t>(PlanKind::Double)}});
     print_level_items_ = CreateRadioMenu("druck", kPrintLevelMenu,
-                                         {{"keinD", "&kein Druck", kNoPrint},
-                                          {"wenigD", "&wenig Druck", kBriefPrint},
-                                          {"vollD", "&vollständiger Druck", kFullPrint}});
+                                         {{"keinD", "&kein Druck", static_cast<std::int32_t>(PrintLevel::None)},
+                                          {"wenigD", "&wenig Druck", static_cast<std::int32_t>(PrintLevel::Brief)},
+                                          {"vollD", "&vollständiger Druck", static_cast<std::int32_t>(PrintLevel::Full)}});
     CreateCalculationMenu();
     CreateChartMenu();
     CreateHelpMenu();
@@ -285,16 +285,16 @@ void MainWindow::RadioClick(QAction* item) {
     item->setChecked(true);
 }
 
-void MainWindow::Rechnung1Click() { RunCommand(kOptimalPlan); }
-void MainWindow::Rechnung2Click() { RunCommand(kIndividualValues); }
-void MainWindow::Rechnung3Click() { RunCommand(kFunctionTables); }
+void MainWindow::Rechnung1Click() { RunCommand(CalcMode::OptimalPlan); }
+void MainWindow::Rechnung2Click() { RunCommand(CalcMode::IndividualValues); }
+void MainWindow::Rechnung3Click() { RunCommand(CalcMode::FunctionTables); }
 
-void MainWindow::RunCommand(std::int32_t mode) {
+void MainWindow::RunCommand(CalcMode mode) {
     if (busy_) return;  // one run at a time
     busy_ = true;
     memo_->clear();
-    const std::int32_t kind = CheckedTag(plan_kind_items_);
-    const std::int32_t level = CheckedTag(print_level_items_);
+    const auto kind = static_cast<PlanKind>(CheckedTag(plan_kind_items_));
+    const auto level = static_cast<PrintLevel>(CheckedTag(print_level_items_));
 
     // Whether this run has a plan shows in last_plan afterwards; a run without
     // one gets the earlier plan back.
@@ -306,6 +306,7 @@ void MainWindow::RunCommand(std::int32_t mode) {
     forwarder_ = std::make_unique<UiThreadDialog>(this, dialog_, [this](bool open) { ModalChanged(open); });
     run_error_.clear();
     run_failed_ = false;
+    run_refusal_.clear();
 
     SetCommandsEnabled(false);
     progress_bar_->setValue(0);
@@ -322,7 +323,12 @@ void MainWindow::RunCommand(std::int32_t mode) {
     const std::uint64_t id = ++run_id_;
     worker_ = std::thread([this, id, kind, level, mode] {
         try {
-            CalculationRun(state_, *forwarder_, kind, level, mode);
+            const RunOutcome outcome = CalculationRun(state_, *forwarder_, kind, level, mode);
+            if (outcome.end == RunEnd::Refused) run_refusal_ = outcome.reason;
+        } catch (const RunError& e) {
+            run_error_ = e.what();
+            run_failed_ = true;
+            if (e.RefusedInput()) run_refusal_ = e.what();
         } catch (const std::exception& e) {
             run_error_ = e.what();
             run_failed_ = true;
@@ -346,12 +352,21 @@ void MainWindow::FinishRun(bool closing) {
     state_.work.control = nullptr;
 
     const bool cancelled = control_->CancelRequested() || forwarder_->AnyPromptCancelled();
-    const bool finished = !cancelled && !run_failed_;
+    // A refused value ends the run before anything is computed: the bar stays
+    // empty and the status bar says why.
+    const bool refused = !cancelled && !run_refusal_.empty();
+    const bool finished = !cancelled && !run_failed_ && !refused;
     UpdateRunDisplay();
     SetCaption(remaining_time_, QString(), kRemainingTimeSize);
     if (finished) progress_bar_->setValue(kProgressSteps);
-    statusBar()->showMessage(
-        QString::fromUtf8(run_failed_ ? kRunFailedStatus : cancelled ? kRunCancelledStatus : kRunFinishedStatus));
+    if (refused) {
+        progress_bar_->setValue(0);
+        statusBar()->showMessage(QString::fromUtf8(kRunRefusedStatus) + QString::fromStdString(run_refusal_));
+    } else {
+        statusBar()->showMessage(QString::fromUtf8(run_failed_   ? kRunFailedStatus
+                                                   : cancelled ? kRunCancelledStatus
+                                                               : kRunFinishedStatus));
+    }
 
     if (state_.last_plan.valid) {
         chart_plan_ = state_.last_plan;

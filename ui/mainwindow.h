@@ -44,6 +44,8 @@ class UiThreadDialog;
 inline constexpr const char* kRunFinishedStatus = "Rechnung beendet.";
 inline constexpr const char* kRunCancelledStatus = "Rechnung abgebrochen.";
 inline constexpr const char* kRunFailedStatus = "Rechnung mit Fehler beendet.";
+// Followed by the message that refused an entered value.
+inline constexpr const char* kRunRefusedStatus = "Rechnung nicht ausgeführt: ";
 // The menu item that opens the result file.
 inline constexpr const char* kOpenResultItem = "Ergebnis&datei öffnen";
 
@@ -108,7 +110,7 @@ private:
     void CreateChartMenu();
     void CreateHelpMenu();
     // One calculation command: empty the memo and start the run on the worker.
-    void RunCommand(std::int32_t mode);
+    void RunCommand(CalcMode mode);
     // Back on this thread after the run: show time and summary, or the error.
     void FinishRun(bool closing);
     // Cancels a run in progress and waits for its worker; no dialog opens.
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<UiThreadDialog> forwarder_;
     std::string run_error_;  // written by the worker, read after it has ended
     bool run_failed_ = false;
+    std::string run_refusal_;  // the message of a refused value; written by the worker like run_error_
     PlanSnapshot plan_before_;
     QTimer* run_timer_ = nullptr;
     QElapsedTimer clock_;

@@ -10,7 +10,7 @@
 
 #include "design/number_texts.h"
 #include "design/prompt_help.h"
-#include "stats/run_error.h"
+#include "design/run_error.h"
 
 namespace stp::ui {
 

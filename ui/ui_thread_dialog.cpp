@@ -20,6 +20,11 @@ void UiThreadDialog::RunBody(UserDialog& dialog, const ModalHook& hook, Call& ca
     if (hook) hook(false);
 }
 
+bool UiThreadDialog::WorkerWaiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_ != nullptr;
+}
+
 bool UiThreadDialog::Forward(const std::shared_ptr<Call>& call, Body body) {
     if (abandoned_.load()) return false;
     if (std::this_thread::get_id() == ui_thread_) {

@@ -40,6 +40,9 @@ public:
     // waits for a dialog now goes on without its answer.
     void Abandon();
     bool Abandoned() const { return abandoned_.load(); }
+    // Whether a worker has handed a call over and waits for its answer; an
+    // Abandon from now on releases that worker.
+    bool WorkerWaiting();
 
     // Whether a prompt of the run was cancelled (also by Abandon): the run
     // then ended early. Read it after the run has returned.

@@ -27,9 +27,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Runs one command with the scripted answers; returns the dialog for inspection.
-    ScriptedDialog Run(std::int32_t kind, std::int32_t level, std::int32_t mode, std::vector<Answer> answers) {
+    ScriptedDialog Run(PlanKind kind, PrintLevel level, CalcMode mode, std::vector<Answer> answers) {
         ScriptedDialog dialog(std::move(answers));
-        CalculationRun(state, dialog, kind, level, mode);
+        outcome = CalculationRun(state, dialog, kind, level, mode);
         EXPECT_TRUE(dialog.ScriptExhausted()) << "the run asked fewer prompts than scripted";
         EXPECT_EQ(OpenHandles(), 0) << "the result file is still open";
         return dialog;
@@ -87,6 +87,7 @@ protected:
     }
 
     RunState state;
+    RunOutcome outcome;  // of the last Run
     std::filesystem::path dir_;
 };
 

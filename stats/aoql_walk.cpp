@@ -1,0 +1,148 @@
+#include "stats/aoql_walk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "stats/kernel.h"
+
+namespace stp::detail {
+
+namespace {
+
+using LD = long double;
+
+class Walk {
+public:
+    Walk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
+         std::int64_t seeds, const AoqAtDefects& aoq_at)
+        : ws_(ws), N_(N), low_(low), high_(high), seeds_(seeds), aoq_at_(aoq_at) {
+        rel_margin_ = 1.0e-9L + 8.0L * static_cast<LD>(rounding_steps) * 0x1p-53L;
+        total_ = static_cast<double>(high - low + 1);
+    }
+
+    AoqlResult Run() {
+        const std::int64_t segments = std::min<std::int64_t>(high_ - low_, std::max<std::int64_t>(seeds_, 1));
+        std::vector<std::int64_t> seed(static_cast<std::size_t>(segments) + 1);
+        std::vector<double> seed_oc(seed.size());
+        for (std::size_t j = 0; j < seed.size(); ++j) {
+            seed[j] = segments == 0 ? low_ : low_ + (high_ - low_) * static_cast<std::int64_t>(j) / segments;
+            seed_oc[j] = Evaluate(seed[j]);
+        }
+        // Gaps in the order of their bounds, so that the maximum is found
+        // early and most gaps fall away at once.
+        std::vector<std::size_t> order(static_cast<std::size_t>(segments));
+        std::iota(order.begin(), order.end(), 0);
+        std::vector<LD> bound(order.size());
+        for (std::size_t j = 0; j < order.size(); ++j) {
+            bound[j] = static_cast<LD>(seed_oc[j]) * DefectsAt(std::max(seed[j], seed[j + 1] - 1));
+            if (std::isnan(bound[j])) bound[j] = HUGE_VALL;  // keeps the order strict
+        }
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bound[a] > bound[b]; });
+        for (std::size_t j : order) Between(seed[j], seed_oc[j], seed[j + 1]);
+        return result_;
+    }
+
+private:
+    static constexpr std::int64_t kLeaf = 8;
+
+    std::int64_t DefectsAt(std::int64_t D) const { return DefectCount(N_, LotQuality(N_, D)); }
+
+    // The plan's AOQ at D; returns the OC.
+    double Evaluate(std::int64_t D) {
+        ws_.Checkpoint();
+        Covered(1);
+        const AoqAndOC at = aoq_at_(D);
+        ++result_.evaluations;
+        if (at.aoq > result_.value || (at.aoq == result_.value && at.aoq > 0.0 && D < best_defects_)) {
+            result_.value = at.aoq;
+            best_defects_ = D;
+        }
+        return at.oc;
+    }
+
+    // Whether an AOQ after a lot quality with OC oc_left, up to D = right,
+    // may reach the best value found.
+    bool MayReach(double oc_left, std::int64_t right) const {
+        const LD oc = static_cast<LD>(oc_left) * (1.0L + rel_margin_) + 1.0e-290L;
+        const LD bound = oc * static_cast<LD>(DefectsAt(right)) / static_cast<LD>(N_);
+        return !(bound < static_cast<LD>(result_.value));  // a NaN OC never rules anything out
+    }
+
+    // The D strictly between lo (evaluated, OC oc_lo) and hi.
+    void Between(std::int64_t lo, double oc_lo, std::int64_t hi) {
+        if (hi - lo <= 1) return;
+        if (!MayReach(oc_lo, hi - 1)) {
+            Covered(hi - lo - 1);
+            return;
+        }
+        if (hi - lo - 1 <= kLeaf) {
+            Leaf(lo, oc_lo, hi);
+            return;
+        }
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        const double oc_mid = Evaluate(mid);
+        Between(lo, oc_lo, mid);
+        Between(mid, oc_mid, hi);
+    }
+
+    // A short gap: one D after the other while the bound allows.
+    void Leaf(std::int64_t lo, double oc_lo, std::int64_t hi) {
+        double oc = oc_lo;
+        for (std::int64_t D = lo + 1; D < hi; ++D) {
+            if (!MayReach(oc, hi - 1)) {
+                Covered(hi - D);
+                return;
+            }
+            oc = Evaluate(D);
+        }
+    }
+
+    // Progress: the lot qualities evaluated or ruled out so far.
+    void Covered(std::int64_t count) {
+        covered_ += static_cast<double>(count);
+        ws_.Report(covered_ / total_);
+    }
+
+    Workspace& ws_;
+    const std::int32_t N_;
+    const std::int64_t low_, high_, seeds_;
+    const AoqAtDefects& aoq_at_;
+    LD rel_margin_;
+    double covered_ = 0.0, total_ = 1.0;
+    AoqlResult result_;
+    std::int64_t best_defects_ = 0;
+
+public:
+    double BestQuality() const { return result_.value > 0.0 ? LotQuality(N_, best_defects_) : 0.0; }
+};
+
+}  // namespace
+
+AoqlResult AoqlWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
+                    std::int64_t seeds, const AoqAtDefects& aoq_at) {
+    if (high < low) return {};
+    Walk walk(ws, N, low, high, rounding_steps, seeds, aoq_at);
+    AoqlResult result = walk.Run();
+    result.p = walk.BestQuality();
+    return result;
+}
+
+AoqlResult AoqlLiteralWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high,
+                           const std::function<double(std::int64_t D)>& aoq_at) {
+    AoqlResult result;
+    for (std::int64_t D = low; D <= high; ++D) {
+        ws.Checkpoint();
+        ws.Report(static_cast<double>(D - low + 1) / static_cast<double>(high - low + 1));
+        const double a = aoq_at(D);
+        ++result.evaluations;
+        if (a > result.value) {
+            result.value = a;
+            result.p = LotQuality(N, D);
+        }
+    }
+    return result;
+}
+
+}  // namespace stp::detail
