@@ -100,15 +100,29 @@ TEST_F(ExecutableTest, ExitStatusOfRefusalsRunErrorsAndUsageErrors) {
     const CliResult refused = Execute(dir_, {"run", "--palpha", "0.5", "--pbeta", "0.4"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "Parameter palpha und/oder pbeta falsch!\n");
-    const CliResult failed = Execute(dir_, {"run", "--N", "2147483647"});
+    const CliResult too_large = Execute(dir_, {"run", "--N", "2147483647"});
+    EXPECT_EQ(too_large.status, 1);
+    EXPECT_THAT(too_large.err, HasSubstr("Bereichsfehler: N = 2147483647"));
+    const CliResult failed = Execute(dir_, {"run", "--print", "2", "--out", "missing"});
     EXPECT_EQ(failed.status, 2);
-    EXPECT_THAT(failed.err, HasSubstr("Bereichsfehler"));
+    EXPECT_THAT(failed.err, HasSubstr("Die Ergebnisdatei kann nicht angelegt werden"));
     const CliResult usage = Execute(dir_, {"run", "--lot", "5"});
     EXPECT_EQ(usage.status, 64);
     EXPECT_THAT(usage.err, HasSubstr("--lot"));
     const CliResult missing = Execute(dir_, {"table", "nowhere.csv"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_THAT(missing.err, HasSubstr("nowhere.csv"));
+}
+
+TEST_F(ExecutableTest, HelpWithoutDisplayNamesTheCommandsWithoutAWindow) {
+    const CliResult help = Execute(dir_, {"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_THAT(help.out, HasSubstr("stichprobenplaner run --help"));
+    EXPECT_THAT(help.out, HasSubstr("stichprobenplaner table --help"));
+    EXPECT_THAT(help.out, HasSubstr("--launcher"));
+    const CliResult table_help = Execute(dir_, {"table", "--help"});
+    ASSERT_EQ(table_help.status, 0) << table_help.err;
+    EXPECT_THAT(table_help.out, HasSubstr("--threads"));
 }
 
 TEST_F(ExecutableTest, RegionalCommaFromTheEnvironment) {
