@@ -1,4 +1,5 @@
-// Stichprobenplaner: one main window, run until the user closes it.
+// Stichprobenplaner: one main window, run until the user closes it; or, with
+// the command "run" or "table", the same runs on the command line.
 // "--help" and "--version" answer on the terminal without opening a window,
 // so they need no display.
 #include <QApplication>
@@ -6,6 +7,8 @@
 #include <QIcon>
 #include <memory>
 
+#include "app/command_line_entry.h"
+#include "cli/command_line.h"
 #include "ui/desktop_start.h"
 #include "ui/mainwindow.h"
 
@@ -19,9 +22,13 @@ void SetIdentity() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Decided before any application object exists: the command line needs no display.
+    if (stp::cli::IsCommandLine(argc, argv)) return stp::app::CommandLineEntry(argc, argv);
+
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Annahmestichprobenpläne für die Attributprüfung entwerfen und bewerten."));
+        QStringLiteral("Annahmestichprobenpläne für die Attributprüfung entwerfen und bewerten.\n"
+                       "Ohne Fenster: stichprobenplaner run --help, stichprobenplaner table --help."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption launcher(

@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-charts-dev
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev libboost-dev
-  poppler-utils
+  poppler-utils libcli11-dev nlohmann-json3-dev
   locales
   # German texts of Qt's own dialogs and buttons.
   qt6-translations-l10n

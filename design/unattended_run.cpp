@@ -1,0 +1,90 @@
+#include "design/unattended_run.h"
+
+#include <exception>
+
+namespace stp {
+
+const std::vector<PromptName>& PromptNames() {
+    static const std::vector<PromptName> names = {
+        {"palpha", "Eingabe palpha="}, {"pbeta", "Eingabe pbeta="},  {"alpha", "Eingabe alpha="},
+        {"beta", "Eingabe beta="},     {"N", "Eingabe N="},          {"faktor", "Eingabe Faktor="},
+        {"n", "Eingabe n="},           {"c", "Eingabe c="},          {"n1", "Eingabe n1="},
+        {"n2", "Eingabe n2="},         {"c1", "Eingabe c1="},        {"c2", "Eingabe c2="},
+        {"c3", "Eingabe c3="},         {"endwert", "Eingabe Endwert p="}, {"nstuetz", "Eingabe nstuetz="},
+    };
+    return names;
+}
+
+std::string NameOfPrompt(const std::string& prompt) {
+    for (const PromptName& p : PromptNames())
+        if (prompt == p.prompt) return p.name;
+    return {};
+}
+
+UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request,
+                               const std::function<void(const std::string&)>& on_message) {
+    std::map<std::string, std::string> by_prompt;
+    for (const PromptName& p : PromptNames()) {
+        const auto it = request.given.find(p.name);
+        if (it != request.given.end()) by_prompt[p.prompt] = it->second;
+    }
+    GivenValuesDialog dialog(std::move(by_prompt), state.Sep());
+    dialog.on_message = on_message;
+
+    UnattendedReport report;
+    state.last_plan.valid = false;  // set again exactly when this run has a plan
+    RunOutcome outcome;
+    bool ended_by_error = false;
+    try {
+        outcome = CalculationRun(state, dialog, request.kind, request.level, request.mode);
+    } catch (const RunError& e) {
+        // The window shows the text in a message box; a range error on an
+        // entered value is a refusal of the input, anything else a run error.
+        report.end = e.RefusedInput() ? UnattendedEnd::Refused : UnattendedEnd::Failed;
+        report.message = e.what();
+        ended_by_error = true;
+    } catch (const std::exception& e) {
+        // A lot too large for memory: the window shows the text as well.
+        report.end = UnattendedEnd::Failed;
+        report.message = e.what();
+        ended_by_error = true;
+    }
+    report.answered = dialog.Answered();
+    report.messages = dialog.Messages();
+    for (int i = 1; i <= SummaryLines::kCount; ++i) report.summary[static_cast<std::size_t>(i - 1)] = state.summary.Get(i);
+    if (ended_by_error) return report;
+
+    switch (outcome.end) {
+        case RunEnd::Finished:
+            break;
+        case RunEnd::Refused:
+            // The run showed its reason in a message box ("Parameter N falsch!").
+            report.end = UnattendedEnd::Refused;
+            report.message = outcome.reason;
+            report.message_shown = true;
+            return report;
+        case RunEnd::Cancelled:
+            // Nobody presses "Abbrechen" here: a prompt ends the run only
+            // when the prompt dialog would refuse its given value.
+            if (dialog.Refusal()) {
+                report.end = UnattendedEnd::Refused;
+                report.message = RefusalText(*dialog.Refusal());
+            } else {
+                report.end = UnattendedEnd::Failed;
+                report.message = "Rechnung abgebrochen";
+            }
+            return report;
+    }
+
+    if (state.last_plan.valid) {
+        report.plan = state.last_plan;
+        try {
+            report.measures = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta);
+        } catch (const std::exception& e) {
+            report.measures_error = e.what();
+        }
+    }
+    return report;
+}
+
+}  // namespace stp
