@@ -30,6 +30,7 @@
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
 #include "design/run_error.h"
+#include "support/scripted_dialog.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/mainwindow.h"
@@ -38,8 +39,10 @@
 namespace stp::ui {
 namespace {
 
+using stp::testing::Answer;
 using stp::testing::FixedClockRegional;
 using stp::testing::ModalDriver;
+using stp::testing::ScriptedDialog;
 using stp::testing::TestRegional;
 
 constexpr int kLongWait = 120000;  // ms; a bound against hanging, not a speed goal
@@ -403,39 +406,6 @@ TEST_F(ResponsiveRunTest, ClosingTheWindowWhileAPromptIsOpenEndsTheRun) {
 
 // --- The same run through the window and called directly -----------------
 
-// Answers the prompts from a list of typed texts and records every prompt
-// and message in order.
-class TypedAnswers final : public UserDialog {
-public:
-    struct Event {
-        bool message;
-        std::string text;
-        std::string answer;
-    };
-    explicit TypedAnswers(std::vector<std::string> answers) : answers_(std::move(answers)) {}
-    bool PromptReal(const std::string& text, double& value, double, double) override {
-        const std::string a = Next(text);
-        value = std::stod(a);
-        return true;
-    }
-    bool PromptInteger(const std::string& text, std::int32_t& value, std::int32_t, std::int32_t) override {
-        const std::string a = Next(text);
-        value = std::stoi(a);
-        return true;
-    }
-    void ShowMessage(const std::string& text) override { events.push_back({true, text, {}}); }
-    std::vector<Event> events;
-
-private:
-    std::string Next(const std::string& text) {
-        if (next_ >= answers_.size()) throw std::logic_error("script too short at " + text);
-        events.push_back({false, text, answers_[next_]});
-        return answers_[next_++];
-    }
-    std::vector<std::string> answers_;
-    std::size_t next_ = 0;
-};
-
 struct SameRunCase {
     const char* name;
     const char* kind_item;
@@ -465,15 +435,22 @@ TEST_P(SameRunThroughWindow, GivesTheSameFileSummaryAndDialogs) {
     RunState direct;
     direct.regional = FixedClockRegional();
     direct.result_path = direct_dir.filePath(QStringLiteral("erg.txt")).toStdString();
-    TypedAnswers answers(c.answers);
+    // The same texts typed: as numbers for the direct run, as text in the window.
+    std::vector<Answer> typed;
+    for (const std::string& a : c.answers) typed.push_back(Answer::Of(std::stod(a)));
+    ScriptedDialog answers(typed);
     const RunOutcome outcome = CalculationRun(direct, answers, c.kind, c.level, c.mode);
+    EXPECT_TRUE(answers.ScriptExhausted());
 
     ModalDriver driver;
-    for (const TypedAnswers::Event& e : answers.events) {
-        if (e.message)
+    std::size_t next_answer = 0;
+    for (const ScriptedDialog::Event& e : answers.events) {
+        if (e.message) {
             driver.Message(QString::fromStdString(e.text));
-        else
-            driver.Type(QString::fromStdString(e.text), QString::fromStdString(e.answer));
+        } else {
+            ASSERT_LT(next_answer, c.answers.size());
+            driver.Type(QString::fromStdString(e.text), QString::fromStdString(c.answers[next_answer++]));
+        }
     }
     Action(c.kind_item)->trigger();
     Action(c.level_item)->trigger();

@@ -18,6 +18,7 @@ Answer ScriptedDialog::Next(const std::string& text) {
 
 bool ScriptedDialog::PromptReal(const std::string& text, double& value, double lower, double upper) {
     prompts.push_back({text, GeneralText(value, "."), lower, upper});
+    events.push_back({false, text});
     const Answer a = Next(text);
     if (a.kind == Answer::Kind::Cancel) return false;
     const double v = a.kind == Answer::Kind::Value ? a.value : value;
@@ -32,6 +33,7 @@ bool ScriptedDialog::PromptReal(const std::string& text, double& value, double l
 bool ScriptedDialog::PromptInteger(const std::string& text, std::int32_t& value, std::int32_t lower,
                                    std::int32_t upper) {
     prompts.push_back({text, PlainInteger(value), static_cast<double>(lower), static_cast<double>(upper)});
+    events.push_back({false, text});
     const Answer a = Next(text);
     if (a.kind == Answer::Kind::Cancel) return false;
     const std::int32_t v = a.kind == Answer::Kind::Value ? static_cast<std::int32_t>(a.value) : value;

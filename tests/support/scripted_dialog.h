@@ -38,6 +38,7 @@ public:
     bool PromptInteger(const std::string& text, std::int32_t& value, std::int32_t lower, std::int32_t upper) override;
     void ShowMessage(const std::string& text) override {
         messages.push_back(text);
+        events.push_back({true, text});
         if (on_message) on_message(text);
     }
     // Called for every message, e.g. to press "Abbrechen" while one is shown.
@@ -56,6 +57,12 @@ public:
 
     std::vector<PromptSeen> prompts;
     std::vector<std::string> messages;
+    // Prompts (their texts) and messages in the order they came.
+    struct Event {
+        bool message;
+        std::string text;
+    };
+    std::vector<Event> events;
     // Texts of the prompts only, in order.
     std::vector<std::string> PromptTexts() const;
     bool ScriptExhausted() const { return answers_.empty(); }
