@@ -99,76 +99,83 @@ void WalkSinglePlansStepwise(Workspace& ws, const SingleSearchDesign& d, const S
     }
 }
 
+namespace {
+
+// The largest sample size from n on, below N, whose L(pbeta) is certainly
+// above beta, n's being so: galloping, then bisection.
+std::int32_t LastCertainlyAbove(Workspace& ws, const SingleSearchDesign& d, std::int32_t c, std::int32_t n) {
+    const auto certainly_above = [&](std::int32_t size) {
+        Progress(ws, size, c, d.N);
+        return OCValue(ws, d.N, size, c, d.pbeta).CertainlyAbove(d.beta);
+    };
+    std::int32_t passed = n;  // certainly above beta
+    std::int32_t open = passed;
+    for (std::int64_t step = 1;; step *= 2) {
+        open = static_cast<std::int32_t>(std::min<std::int64_t>(passed + step, d.N - 1));
+        if (open == passed) return passed;  // passed = N - 1
+        if (!certainly_above(open)) break;
+        passed = open;
+    }
+    while (open - passed > 1) {  // open: not certainly above
+        const std::int32_t mid = passed + (open - passed) / 2;
+        if (certainly_above(mid)) {
+            passed = mid;
+        } else {
+            open = mid;
+        }
+    }
+    return passed;
+}
+
+// Where the walk of one acceptance number stops: the first size from at.n on
+// whose L(pbeta) is at or below beta, or N. `last` gets the value of the
+// step before the stop. With the full trace every size is a line.
+//
+// L(pbeta) falls as n grows, and the enclosure of a larger sample is the
+// wider one, so a size certainly above beta proves every smaller one above
+// beta too: those need no value unless their lines are written.
+std::int32_t StopOfAcceptanceNumber(Workspace& ws, const SingleSearchDesign& d, const SingleSearchTrace& trace,
+                                    const SingleSearchPosition& at, std::optional<OCValue>& last) {
+    const std::int32_t N = d.N;
+    const auto oc_beta = [&](std::int32_t size) { return OCValue(ws, N, size, at.c, d.pbeta); };
+    std::int32_t n = at.n;
+    Progress(ws, n, at.c, N);
+    if (trace.full) {
+        for (;;) {
+            Progress(ws, n, at.c, N);
+            last.emplace(oc_beta(n));
+            trace.write(StepLine(at.c, n, last->Field()));
+            if (!last->Above(d.beta) || ++n == N) return n;
+        }
+    }
+    OCValue first = oc_beta(n);
+    if (first.CertainlyAbove(d.beta)) {
+        n = LastCertainlyAbove(ws, d, at.c, n) + 1;
+        if (n == N) last.emplace(oc_beta(N - 1));
+    } else {
+        last.emplace(std::move(first));
+    }
+    // Step by step from the first size not known to pass.
+    while (n < N) {
+        if (!last) last.emplace(oc_beta(n));
+        if (!last->Above(d.beta)) break;
+        if (++n == N) break;
+        Progress(ws, n, at.c, N);
+        last.reset();
+    }
+    return n;
+}
+
+}  // namespace
+
 void WalkSinglePlans(Workspace& ws, const SingleSearchDesign& d, const SingleSearchTrace& trace,
                      SingleSearchPosition& at) {
     const std::int32_t N = d.N;
     if (N <= kStepwiseLots) return WalkSinglePlansStepwise(ws, d, trace, at);
     const long double producer_min = 1.0L - d.alpha;
-    const auto oc_beta = [&](std::int32_t n) { return OCValue(ws, N, n, at.c, d.pbeta); };
     for (;;) {
-        // The sample sizes from at.n on whose L(pbeta) lies above beta are
-        // passed; the walk stops at the first one at or below beta, or at N.
-        // L(pbeta) falls as n grows, and the enclosure of a larger sample is
-        // the wider one, so a size certainly above beta proves every smaller
-        // one above beta too: those need no value unless their lines are
-        // written.
-        std::int32_t n = at.n;
-        Progress(ws, n, at.c, N);
-        std::optional<OCValue> last;  // the value at the step before the stop
-        if (trace.full) {
-            for (;;) {
-                Progress(ws, n, at.c, N);
-                last.emplace(oc_beta(n));
-                trace.write(StepLine(at.c, n, last->Field()));
-                if (!last->Above(d.beta)) break;
-                if (++n == N) break;
-            }
-        } else {
-            OCValue first = oc_beta(n);
-            if (first.CertainlyAbove(d.beta)) {
-                // gallop to a size that is not certainly above, then bisect
-                std::int32_t passed = n;  // certainly above beta
-                std::int64_t step = 1;
-                std::int32_t probe = n;
-                for (;;) {
-                    probe = static_cast<std::int32_t>(std::min<std::int64_t>(passed + step, N - 1));
-                    if (probe == passed) break;  // passed = N - 1
-                    Progress(ws, probe, at.c, N);
-                    if (!oc_beta(probe).CertainlyAbove(d.beta)) break;
-                    passed = probe;
-                    step *= 2;
-                }
-                if (probe != passed) {
-                    std::int32_t open = probe;  // not certainly above
-                    while (open - passed > 1) {
-                        const std::int32_t mid = passed + (open - passed) / 2;
-                        Progress(ws, mid, at.c, N);
-                        if (oc_beta(mid).CertainlyAbove(d.beta)) {
-                            passed = mid;
-                        } else {
-                            open = mid;
-                        }
-                    }
-                }
-                n = passed + 1;
-                if (n == N) {
-                    last.emplace(oc_beta(N - 1));
-                } else {
-                    last.reset();
-                }
-            } else {
-                last.emplace(std::move(first));
-            }
-            // Step by step from the first size not known to pass.
-            while (n < N) {
-                if (!last) last.emplace(oc_beta(n));
-                if (!last->Above(d.beta)) break;
-                if (++n == N) break;
-                Progress(ws, n, at.c, N);
-                last.reset();
-            }
-        }
-        at.n = n;
+        std::optional<OCValue> last;
+        at.n = StopOfAcceptanceNumber(ws, d, trace, at, last);
         OCValue l_alpha(ws, N, at.n, at.c, d.palpha);
         if (trace.brief) trace.write(PlanLine(at.c, at.n, l_alpha.Field(), last->Field()));
         const bool producer_met = l_alpha.AtLeast(producer_min);

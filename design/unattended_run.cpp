@@ -21,6 +21,48 @@ std::string NameOfPrompt(const std::string& prompt) {
     return {};
 }
 
+namespace {
+
+// How the run ended when it returned: finished, or refused or failed with
+// the text the window would show. False when it finished.
+bool EndedEarly(const RunOutcome& outcome, const GivenValuesDialog& dialog, UnattendedReport& report) {
+    switch (outcome.end) {
+        case RunEnd::Finished:
+            return false;
+        case RunEnd::Refused:
+            // The run showed its reason in a message box ("Parameter N falsch!").
+            report.end = UnattendedEnd::Refused;
+            report.message = outcome.reason;
+            report.message_shown = true;
+            return true;
+        case RunEnd::Cancelled:
+            // Nobody presses "Abbrechen" here: a prompt ends the run only
+            // when the prompt dialog would refuse its given value.
+            if (dialog.Refusal()) {
+                report.end = UnattendedEnd::Refused;
+                report.message = RefusalText(*dialog.Refusal());
+            } else {
+                report.end = UnattendedEnd::Failed;
+                report.message = "Rechnung abgebrochen";
+            }
+            return true;
+    }
+    return false;
+}
+
+// The plan of a finished run and its measures.
+void AddPlan(RunState& state, UnattendedReport& report) {
+    if (!state.last_plan.valid) return;
+    report.plan = state.last_plan;
+    try {
+        report.measures = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta);
+    } catch (const std::exception& e) {
+        report.measures_error = e.what();
+    }
+}
+
+}  // namespace
+
 UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request,
                                const std::function<void(const std::string&)>& on_message) {
     std::map<std::string, std::string> by_prompt;
@@ -52,38 +94,8 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
     report.answered = dialog.Answered();
     report.messages = dialog.Messages();
     for (int i = 1; i <= SummaryLines::kCount; ++i) report.summary[static_cast<std::size_t>(i - 1)] = state.summary.Get(i);
-    if (ended_by_error) return report;
-
-    switch (outcome.end) {
-        case RunEnd::Finished:
-            break;
-        case RunEnd::Refused:
-            // The run showed its reason in a message box ("Parameter N falsch!").
-            report.end = UnattendedEnd::Refused;
-            report.message = outcome.reason;
-            report.message_shown = true;
-            return report;
-        case RunEnd::Cancelled:
-            // Nobody presses "Abbrechen" here: a prompt ends the run only
-            // when the prompt dialog would refuse its given value.
-            if (dialog.Refusal()) {
-                report.end = UnattendedEnd::Refused;
-                report.message = RefusalText(*dialog.Refusal());
-            } else {
-                report.end = UnattendedEnd::Failed;
-                report.message = "Rechnung abgebrochen";
-            }
-            return report;
-    }
-
-    if (state.last_plan.valid) {
-        report.plan = state.last_plan;
-        try {
-            report.measures = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta);
-        } catch (const std::exception& e) {
-            report.measures_error = e.what();
-        }
-    }
+    if (ended_by_error || EndedEarly(outcome, dialog, report)) return report;
+    AddPlan(state, report);
     return report;
 }
 
