@@ -39,8 +39,8 @@ static_assert(kSmallBinomial.cell[30][15] == 155117520);
 double LargeBinomialRounded(std::int64_t a, std::int64_t k) {
     // log C(a, k) decides overflow; far above the double range there is
     // nothing to compute exactly.
-    const LD log_c = lgammal(static_cast<LD>(a) + 1) - lgammal(static_cast<LD>(k) + 1) -
-                     lgammal(static_cast<LD>(a - k) + 1);
+    const LD log_c = LogGamma(static_cast<LD>(a) + 1) - LogGamma(static_cast<LD>(k) + 1) -
+                     LogGamma(static_cast<LD>(a - k) + 1);
     if (log_c > 712.0L) return std::numeric_limits<double>::infinity();
 
     // C(a - k + i, i) for i = 1 … k is an integer at every step and grows
@@ -192,6 +192,11 @@ double GammaFunction(double x) {
     const double p = Horner(x, kGammaP);
     const double qq = Horner(x, kGammaQ);
     return static_cast<double>(static_cast<LD>(z) * p / qq);
+}
+
+long double LogGamma(long double x) {
+    int sign = 0;
+    return lgammal_r(x, &sign);
 }
 
 }  // namespace stp

@@ -11,4 +11,8 @@ double BinomialCoefficient(std::int32_t a, std::int32_t k);
 // Γ(x), the Cephes double-precision routine.
 double GammaFunction(double x);
 
+// ln |Γ(x)| in extended precision. Unlike lgammal it leaves the global sign
+// variable alone, so calculations on several threads do not share it.
+long double LogGamma(long double x);
+
 }  // namespace stp

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "stats/binomial.h"
 #include "stats/errors.h"
 #include "stats/scaled.h"
 
@@ -28,7 +29,7 @@ constexpr LD kLn2 = 0.693147180559945309417232121458176568076L;
 // stirlerr(m) = ln m! - [ln sqrt(2π) + (m + 1/2) ln m - m], m ≥ 1.
 LD StirlingError(std::int64_t m) {
     const LD x = static_cast<LD>(m);
-    if (m <= 50) return lgammal(x + 1) - (x + 0.5L) * logl(x) + x - kLnSqrtTwoPi;
+    if (m <= 50) return LogGamma(x + 1) - (x + 0.5L) * logl(x) + x - kLnSqrtTwoPi;
     const LD xx = x * x;
     constexpr LD s0 = 1.0L / 12, s1 = 1.0L / 360, s2 = 1.0L / 1260, s3 = 1.0L / 1680, s4 = 1.0L / 1188;
     return (s0 - (s1 - (s2 - (s3 - s4 / xx) / xx) / xx) / xx) / x;
