@@ -298,8 +298,9 @@ TEST_F(ResponsiveRunTest, NamedPipeAsResultFileEndsTheRunWithAMessage) {
     ExpectFollowingRunWorks();
 }
 
-// A search stopped with "Abbrechen" on a full disk: its lines reach the disk
-// only when the file is closed, and the failure of that close is shown.
+// A search on a full disk, stopped with "Abbrechen" or by the write that
+// fails first: the failure is shown, the file is closed and the next run
+// works.
 TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
     if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), ResultPath()));
@@ -317,9 +318,15 @@ TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
         Action("doppplan")->trigger();
         Action("wenigD")->trigger();
         Action("MenuItem1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Status().startsWith(QStringLiteral("Suche: c1 = ")); }, kLongWait))
+        // The full buffer of trace lines may meet the full disk before the
+        // click: the user learns it the same way then. (The stop before any
+        // line reaches the disk is checked without a window, where the
+        // cancel can come before the first checkpoint.)
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return Status().startsWith(QStringLiteral("Suche: c1 = ")) || !window_->Running(); },
+            kLongWait))
             << Status().toStdString();
-        QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+        if (window_->Running()) QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
         WaitForRun(kLongWait);
         driver.ExpectDone();
         ASSERT_EQ(driver.Messages().size(), 1u);
