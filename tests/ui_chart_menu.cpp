@@ -176,11 +176,7 @@ TEST_F(ChartMenuTest, RefusedPlansNeverReachTheChartWindow) {
         driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("100"))
             .Confirm(QStringLiteral("Eingabe Endwert p="))
             .Confirm(QStringLiteral("Eingabe nstuetz="))
-            .Type(QStringLiteral("Eingabe n1="), QStringLiteral("60"))
-            .Type(QStringLiteral("Eingabe n2="), QStringLiteral("60"))
-            .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
-            .Type(QStringLiteral("Eingabe c2="), QStringLiteral("1"))
-            .Type(QStringLiteral("Eingabe c3="), QStringLiteral("2"))
+            .TypeDoublePlan("60", "60", "0", "1", "2")
             .Message(refused);
         Action("doppplan")->trigger();
         RunFromMenu("MenuItem3");

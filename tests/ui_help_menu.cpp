@@ -122,11 +122,7 @@ TEST_F(HelpMenuTest, GuideExampleIsWhatTheProgramComputes) {
         driver.Confirm(QStringLiteral("Eingabe palpha="))
             .Confirm(QStringLiteral("Eingabe pbeta="))
             .Confirm(QStringLiteral("Eingabe N="))
-            .Type(QStringLiteral("Eingabe n1="), QStringLiteral("99"))
-            .Type(QStringLiteral("Eingabe n2="), QStringLiteral("99"))
-            .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
-            .Type(QStringLiteral("Eingabe c2="), QStringLiteral("3"))
-            .Type(QStringLiteral("Eingabe c3="), QStringLiteral("4"));
+            .TypeDoublePlan("99", "99", "0", "3", "4");
         RunFromMenu("MenuItem2");
         driver.ExpectDone();
         const QStringList lines = summary();

@@ -18,11 +18,7 @@ TEST_F(IndividualValuesWindowTest, DoublePlanTypedIntoThePromptsShowsItsValuesIn
     driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.01"))
         .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.04"))
         .Type(QStringLiteral("Eingabe N="), QStringLiteral("4000"))
-        .Type(QStringLiteral("Eingabe n1="), QStringLiteral("99"))
-        .Type(QStringLiteral("Eingabe n2="), QStringLiteral("99"))
-        .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
-        .Type(QStringLiteral("Eingabe c2="), QStringLiteral("3"))
-        .Type(QStringLiteral("Eingabe c3="), QStringLiteral("4"));
+        .TypeDoublePlan("99", "99", "0", "3", "4");
     Action("doppplan")->trigger();
     RunFromMenu("MenuItem2");
     driver.ExpectDone();

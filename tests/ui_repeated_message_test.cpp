@@ -21,11 +21,7 @@ protected:
         driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("10"))
             .Type(QStringLiteral("Eingabe Endwert p="), QStringLiteral("1.2"))
             .Type(QStringLiteral("Eingabe nstuetz="), QStringLiteral("12"))
-            .Type(QStringLiteral("Eingabe n1="), QStringLiteral("3"))
-            .Type(QStringLiteral("Eingabe n2="), QStringLiteral("3"))
-            .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
-            .Type(QStringLiteral("Eingabe c2="), QStringLiteral("3"))
-            .Type(QStringLiteral("Eingabe c3="), QStringLiteral("4"));
+            .TypeDoublePlan("3", "3", "0", "3", "4");
     }
 };
 

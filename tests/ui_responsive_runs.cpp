@@ -54,11 +54,7 @@ struct LongRun {
         driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
             .Type(QStringLiteral("Eingabe Endwert p="), QStringLiteral("0.5"))
             .Type(QStringLiteral("Eingabe nstuetz="), QStringLiteral("100000"))
-            .Type(QStringLiteral("Eingabe n1="), QStringLiteral("99"))
-            .Type(QStringLiteral("Eingabe n2="), QStringLiteral("99"))
-            .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
-            .Type(QStringLiteral("Eingabe c2="), QStringLiteral("3"))
-            .Type(QStringLiteral("Eingabe c3="), QStringLiteral("4"));
+            .TypeDoublePlan("99", "99", "0", "3", "4");
     }
     static constexpr int kRows = 100001;
 };
@@ -136,11 +132,7 @@ protected:
         driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("200"))
             .Type(QStringLiteral("Eingabe Endwert p="), QStringLiteral("0.2"))
             .Type(QStringLiteral("Eingabe nstuetz="), QStringLiteral("10"))
-            .Type(QStringLiteral("Eingabe n1="), QStringLiteral("20"))
-            .Type(QStringLiteral("Eingabe n2="), QStringLiteral("20"))
-            .Type(QStringLiteral("Eingabe c1="), QStringLiteral("0"))
-            .Type(QStringLiteral("Eingabe c2="), QStringLiteral("1"))
-            .Type(QStringLiteral("Eingabe c3="), QStringLiteral("2"));
+            .TypeDoublePlan("20", "20", "0", "1", "2");
         RunFromMenu("MenuItem3");
         driver.ExpectDone();
         const QStringList lines = MemoLines();
@@ -352,11 +344,7 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsAnAoqlAndTheSummaryKeepsWhatWasAssigned)
         driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.001"))
             .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.0015"))
             .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
-            .Type(QStringLiteral("Eingabe n1="), QStringLiteral("40000"))
-            .Type(QStringLiteral("Eingabe n2="), QStringLiteral("40000"))
-            .Type(QStringLiteral("Eingabe c1="), QStringLiteral("40"))
-            .Type(QStringLiteral("Eingabe c2="), QStringLiteral("80"))
-            .Type(QStringLiteral("Eingabe c3="), QStringLiteral("120"));
+            .TypeDoublePlan("40000", "40000", "40", "80", "120");
         Action("doppplan")->trigger();
         Action("MenuItem2")->trigger();
         const auto in_aoql = [this] { return Status().startsWith(QStringLiteral("Durchschlupf: n1 = 40000")); };

@@ -71,6 +71,14 @@ public:
             QTest::keyClick(EditOf(d), Qt::Key_Return);
         });
     }
+    // The five prompts of a double plan, typed in their order.
+    ModalDriver& TypeDoublePlan(const char* n1, const char* n2, const char* c1, const char* c2, const char* c3) {
+        return Type(QStringLiteral("Eingabe n1="), QString::fromLatin1(n1))
+            .Type(QStringLiteral("Eingabe n2="), QString::fromLatin1(n2))
+            .Type(QStringLiteral("Eingabe c1="), QString::fromLatin1(c1))
+            .Type(QStringLiteral("Eingabe c2="), QString::fromLatin1(c2))
+            .Type(QStringLiteral("Eingabe c3="), QString::fromLatin1(c3));
+    }
     // The prompt titled `title`: confirm its default with Enter.
     ModalDriver& Confirm(const QString& title) {
         return Prompt(title, [](QWidget* d) { QTest::keyClick(EditOf(d), Qt::Key_Return); });
