@@ -69,6 +69,21 @@ BENCHMARK(BM_DoubleAOQL)
     ->Arg(100000000)
     ->Unit(benchmark::kMicrosecond);
 
+// The plan found for 0.05 / 0.075, alpha 0.05, beta 0.10, faktor 2 at
+// N = 10^8: its AOQL is the larger part of that whole run.
+void BM_DoubleAOQLTightPlan(benchmark::State& state) {
+    constexpr std::int32_t N = 100000000;
+    stp::Workspace& ws = WorkspaceFor(N);
+    std::int64_t last_evaluations = 0;
+    for (auto _ : state) {
+        const stp::AoqlResult aoql = stp::DoubleAOQLWalk(ws, N, {267, 534, 0, 24, 50});
+        benchmark::DoNotOptimize(aoql.value);
+        last_evaluations = aoql.evaluations;
+    }
+    state.counters["evaluations"] = static_cast<double>(last_evaluations);
+}
+BENCHMARK(BM_DoubleAOQLTightPlan)->Unit(benchmark::kMillisecond);
+
 void BM_DoubleAOQLReference(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace& ws = WorkspaceFor(N);

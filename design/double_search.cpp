@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "design/number_texts.h"
+#include "stats/bounds.h"
 #include "stats/double_plan.h"
 
 namespace stp {
@@ -168,7 +169,7 @@ private:
     bool ClearOfBeta(std::int32_t n, double l) const {
         const std::int64_t steps =
             static_cast<std::int64_t>(n) + SecondSample(faktor_, n) + 4 * static_cast<std::int64_t>(k_.c3) + 64;
-        const long double rel = 1.0e-9L + 8.0L * static_cast<long double>(steps) * 0x1p-53L;
+        const long double rel = RoundingMargin(steps);
         const long double needed = (static_cast<long double>(P_.beta) + 2.0e-290L) * (1.0L + rel) / (1.0L - rel);
         return static_cast<long double>(l) >= needed;
     }

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "stats/bounds.h"
 #include "stats/kernel.h"
 
 namespace stp::detail {
@@ -18,7 +19,7 @@ public:
     Walk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
          std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose)
         : ws_(ws), N_(N), low_(low), high_(high), seeds_(seeds), aoq_at_(aoq_at), enclose_(enclose) {
-        rel_margin_ = 1.0e-9L + 8.0L * static_cast<LD>(rounding_steps) * 0x1p-53L;
+        rel_margin_ = RoundingMargin(rounding_steps);
         total_ = static_cast<double>(high - low + 1);
     }
 

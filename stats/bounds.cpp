@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "stats/kernel.h"
 #include "stats/scaled.h"
@@ -40,7 +41,43 @@ Enclosure FromLogs(LD log_low, LD log_high) {
     return {low, high, false};
 }
 
+// Points whose logarithm lies below this are left to the kernel: their
+// values would leave the extended range in the sums below.
+constexpr LD kLogFloor = -11000.0L;
+
+// lo … hi as doubles rounded outwards.
+Enclosure Outwards(LD lo, LD hi) {
+    double low = static_cast<double>(lo), high = static_cast<double>(hi);
+    if (static_cast<LD>(low) > lo) low = std::nextafter(low, -HUGE_VAL);
+    if (static_cast<LD>(high) < hi) high = std::nextafter(high, HUGE_VAL);
+    return {std::max(0.0, low), high, false};
+}
+
+// P(Y = 0) of the second sample after k = c1 + 1 … u2 nonconforming items in
+// the first, at [k - c1 - 1]: one log-space point at the top, then the exact
+// ratio of neighbouring lots downwards. Empty where a value leaves the
+// extended range. `log_top` receives the logarithm taken.
+std::vector<LD> SecondSampleNone(std::int64_t rest, std::int64_t D, const DoublePlan& plan, std::int64_t u2,
+                                 LD& log_top) {
+    const std::int64_t d_min = D - u2;  // nonconforming items left after the most found
+    log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, plan.n2, 0);
+    if (!(log_top > kLogFloor)) return {};
+    std::vector<LD> none(static_cast<std::size_t>(u2 - plan.c1));
+    LD h = expl(log_top);
+    for (std::int64_t k = u2;; --k) {
+        none[static_cast<std::size_t>(k - plan.c1 - 1)] = h;
+        if (k == plan.c1 + 1) break;
+        // one nonconforming item more among those left: C(rest - d - 1, n2) / C(rest - d, n2)
+        const LD d = static_cast<LD>(D - k);
+        h = h * (static_cast<LD>(rest) - d - plan.n2) / (static_cast<LD>(rest) - d);
+    }
+    if (!(none.front() > 0x1p-15000L)) return {};
+    return none;
+}
+
 }  // namespace
+
+long double RoundingMargin(std::int64_t steps) { return 1.0e-9L + 8.0L * static_cast<LD>(steps) * 0x1p-53L; }
 
 Enclosure EncloseNoneInSample(std::int32_t N, std::int32_t D, std::int32_t n) {
     const bool valid = n > 0 && N > n && D >= 0 && N >= D;
@@ -137,6 +174,66 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
     out.aoq.low = std::max(0.0, out.aoq.low - subnormal);
     out.aoq.high += subnormal;
     out.oc_high = expl(log_oc + LogMargin(fabsl(log_first) + fabsl(log_oc)) + (static_cast<LD>(c) + 1.0L) * 0x1p-59L);
+    return out;
+}
+
+AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D) {
+    AOQEnclosure out;
+    const auto [n1, n2, c1, c2, c3] = plan;
+    const std::int64_t rest = static_cast<std::int64_t>(N) - n1;
+    const std::int64_t u1 = std::min(D, c1), u2 = std::min(D, c2);
+    // Supports that start above 0 and the empty lot are left to the kernel.
+    if (D <= 0 || static_cast<std::int64_t>(n1) + D > N) return out;
+    if (u2 > c1 && static_cast<std::int64_t>(n2) + (D - c1 - 1) > rest) return out;
+    const LD log_first = detail::LogPointProbability(N, D, n1, 0);
+    if (!(log_first > kLogFloor)) return out;
+    LD log_top = 0.0L;
+    std::vector<LD> none2;
+    if (u2 > c1) {
+        none2 = SecondSampleNone(rest, D, plan, u2, log_top);
+        if (none2.empty()) return out;
+    }
+
+    // OC and AOQ relative to P(X1 = 0), with the kernel's recurrences and
+    // weights in extended precision.
+    const LD NN = N, DD = D, nn1 = n1, nn2 = n2, rr = static_cast<LD>(rest);
+    LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
+    for (std::int64_t x = 0; x <= u2; ++x) {
+        const LD xx = static_cast<LD>(x);
+        if (x > 0) r = r * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
+        if (x <= u1) {
+            oc += r;
+            aoq += r * (DD - xx) / (NN - xx);
+            continue;
+        }
+        // the second sample: d of the rest nonconforming, at most c3 - x more accepted
+        const std::int64_t d = D - x;
+        const LD dd = static_cast<LD>(d);
+        const std::int64_t top = std::min<std::int64_t>({static_cast<std::int64_t>(c3) - x, d, n2});
+        LD rho = 1.0L, f = 0.0L, g = 0.0L;
+        for (std::int64_t y = 0; y <= top; ++y) {
+            const LD yy = static_cast<LD>(y);
+            if (y > 0) rho = rho * ((dd - yy + 1) * (nn2 - yy + 1)) / ((rr - dd - nn2 + yy) * yy);
+            f += rho;
+            g += rho * (dd - yy) / (NN - xx - yy);
+        }
+        const LD h2 = none2[static_cast<std::size_t>(x - c1 - 1)];
+        oc += r * h2 * f;
+        aoq += r * h2 * g;
+    }
+    const LD first = expl(log_first);
+    // This estimate: the two logarithms and a few units of 2^-64 per step of
+    // the recurrences and sums. The kernel's value: the measures' margin.
+    // Table entries below the normal range are rounded absolutely.
+    const LD est = LogMargin(fabsl(log_first)) + LogMargin(fabsl(log_top)) +
+                   (4.0L * static_cast<LD>(u2 + c3) + 16.0L) * 0x1p-62L;
+    const LD kernel = RoundingMargin(static_cast<std::int64_t>(n1) + n2 + 4 * static_cast<std::int64_t>(c3) + 64);
+    const LD wide = (1.0L + est) * (1.0L + kernel);
+    const LD narrow = (1.0L - est) * (1.0L - kernel);
+    const LD subnormal = static_cast<LD>(u2 + 2) * static_cast<LD>(c3 + 4) * 0x1p-1072L;
+    out.aoq = Outwards(first * aoq * narrow - subnormal, first * aoq * wide + subnormal);
+    out.oc_high = first * oc * wide + subnormal;
+    out.enclosed = true;
     return out;
 }
 

@@ -6,7 +6,18 @@
 // needed, and where they cannot, the caller computes the value itself.
 #include <cstdint>
 
+#include "stats/plan.h"
+
 namespace stp {
+
+// The relative margin within which the kernel's computed OC or AOQ of a plan
+// lies around the true value, for a computation whose longest chain of
+// rounded steps is `steps` (sample items + 4 · largest acceptance number +
+// 64 covers every chain of the measures): each step rounds once to double,
+// and the start values of the kernel's ranges (binomial coefficients,
+// log-space points) add less than the fixed 1e-9. Eight times the rounding
+// sum leaves room for the extended-precision steps between.
+long double RoundingMargin(std::int64_t steps);
 
 // low ≤ the computed value ≤ high, bit for bit as the kernel delivers it;
 // `exact` when the value itself was computed (low == high).
@@ -41,5 +52,12 @@ struct AOQEnclosure {
     bool enclosed = false;
 };
 AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, std::int32_t D);
+
+// DoubleAOQ at the lot quality D / N of a valid plan, and an upper bound of
+// the true OC there, from two log-space points and the recurrences:
+// O(c2 · c3) instead of c2 passes over the second sample. `enclosed` is false
+// where a support starts above 0, where D is 0 and where a probability lies
+// beyond the extended range.
+AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D);
 
 }  // namespace stp

@@ -7,6 +7,7 @@
 #include "stats/double_plan_detail.h"
 #include "stats/kernel.h"
 #include "stats/aoql_walk.h"
+#include "stats/bounds.h"
 #include "stats/errors.h"
 #include "stats/scaled.h"
 #include "stats/single_plan.h"
@@ -206,12 +207,27 @@ AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan)
     const std::int64_t rounding_steps = static_cast<std::int64_t>(plan.n1) + plan.n2 + 4 * static_cast<std::int64_t>(plan.c3) + 64;
     // Lot qualities up to one half: a finer start finds the maximum early.
     constexpr std::int64_t kSeeds = 64;
-    const AoqlResult result = detail::AoqlWalk(ws, N, 0, last, rounding_steps, kSeeds, [&](std::int64_t i) {
+    constexpr std::int64_t kEncloseFrom = 1000;  // sample items passed over per computation
+    const auto DefectsAt = [N](std::int64_t i) { return DefectCount(N, LotQuality(N, i)); };
+    const auto compute = [&](std::int64_t i) {
         detail::AoqAndOC at;
-        const std::int32_t D = DefectCount(N, LotQuality(N, i));
-        EvaluatePlan<true, true>(ws, quiet, N, D, plan, at.oc, at.aoq);
+        EvaluatePlan<true, true>(ws, quiet, N, DefectsAt(i), plan, at.oc, at.aoq);
         return at;
-    });
+    };
+    // The enclosure costs O(c2 · c3) where the computation passes over the
+    // first sample once and over the second sample c2 - c1 times.
+    const bool worth_enclosing = plan.n1 + static_cast<std::int64_t>(plan.c2 - plan.c1) * plan.n2 > kEncloseFrom;
+    const auto enclose = [&](std::int64_t i) {
+        detail::AoqEnclosure out;
+        if (!worth_enclosing) return out;
+        const AOQEnclosure e = EncloseDoubleAOQ(N, plan, DefectsAt(i));
+        out.enclosed = e.enclosed;
+        out.aoq_low = e.aoq.low;
+        out.aoq_high = e.aoq.high;
+        out.oc_high = e.oc_high;
+        return out;
+    };
+    const AoqlResult result = detail::AoqlWalk(ws, N, 0, last, rounding_steps, kSeeds, compute, enclose);
     ReportSecondSamplesBeyondLot(ws, N, plan, last);
     return result;
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "stats/bounds.h"
+#include "stats/double_plan.h"
 #include "stats/kernel.h"
 #include "stats/single_plan.h"
 
@@ -96,6 +97,58 @@ TEST(EncloseSingleOC, HoldsSingleOCBitForBit) {
     EXPECT_EQ(EncloseSingleOC(100, 10, 10, 0.1).value.low, 1.0);   // c ≥ n
     EXPECT_EQ(EncloseSingleOC(100, 10, 3, 0.02).value.low, 1.0);   // c ≥ D
     EXPECT_FALSE(EncloseSingleOC(100, 95, 3, 0.5).enclosed);       // support from 45 on
+}
+
+}  // namespace
+}  // namespace stp
+
+namespace stp {
+namespace {
+
+TEST(EncloseDoubleAOQ, HoldsDoubleAOQBitForBitAndBoundsTheOC) {
+    std::mt19937_64 rng(23);
+    Workspace ws;
+    int enclosed = 0, tiny = 0;
+    for (int i = 0; i < 300; ++i) {
+        const auto N = static_cast<std::int32_t>(
+            std::exp(std::uniform_real_distribution<double>(std::log(200.0), std::log(1.0e8))(rng)));
+        const auto draw = [&](std::int64_t lo, std::int64_t hi) {
+            return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(lo, hi)(rng));
+        };
+        DoublePlan plan;
+        plan.n1 = draw(2, std::min<std::int64_t>(N / 3, 3000));
+        plan.n2 = draw(1, std::min<std::int64_t>(N / 3, 6000));
+        plan.c1 = draw(0, std::min(plan.n1 - 1, 30));
+        plan.c2 = draw(plan.c1 + 1, std::min(plan.n1, plan.c1 + 40));
+        plan.c3 = draw(plan.c2, std::min(plan.n1 + plan.n2, plan.c2 + 60));
+        // lot qualities up to one half, most of them where the plan decides
+        const double p = std::exp(std::uniform_real_distribution<double>(std::log(0.3 / N), std::log(0.5))(rng));
+        const std::int32_t D = DefectCount(N, p);
+        ws.SizeFor(N);
+        SCOPED_TRACE(::testing::Message() << "N=" << N << " plan " << plan.n1 << " " << plan.n2 << " " << plan.c1
+                                          << " " << plan.c2 << " " << plan.c3 << " D=" << D);
+        const AOQEnclosure e = EncloseDoubleAOQ(N, plan, D);
+        if (!e.enclosed) continue;
+        ++enclosed;
+        const double q = LotQuality(N, D);
+        const double aoq = DoubleAOQ(ws, N, plan, q);
+        const double oc = DoubleOC(ws, N, plan, q);
+        EXPECT_LE(e.aoq.low, aoq);
+        EXPECT_GE(e.aoq.high, aoq);
+        EXPECT_GE(e.oc_high, static_cast<long double>(oc));
+        EXPECT_LE(e.aoq.high - e.aoq.low, 3e-9 * aoq + 1e-300);
+        if (aoq < 1e-300) ++tiny;
+    }
+    EXPECT_GT(enclosed, 200);
+    EXPECT_GT(tiny, 0);  // values in the subnormal range and below are met too
+}
+
+TEST(EncloseDoubleAOQ, LeavesSupportsAboveZeroAndTheCleanLotToTheKernel) {
+    const DoublePlan plan{60, 39, 0, 2, 5};
+    EXPECT_FALSE(EncloseDoubleAOQ(100, plan, 0).enclosed);   // nothing to weigh
+    EXPECT_FALSE(EncloseDoubleAOQ(100, plan, 45).enclosed);  // the first sample holds at least 5
+    EXPECT_FALSE(EncloseDoubleAOQ(100, plan, 20).enclosed);  // the second sample holds at least 18
+    EXPECT_TRUE(EncloseDoubleAOQ(100, plan, 2).enclosed);
 }
 
 }  // namespace

@@ -378,6 +378,37 @@ TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkOnGeneratedPlans) {
     }
 }
 
+TEST_F(DoublePlanTest, AoqlOfLargeSecondSamplesMatchesTheLiteralWalk) {
+    // Plans whose evaluation passes over a thousand sample items and more:
+    // the walk encloses the AOQ and computes only where the maximum may lie.
+    const Plan plans[] = {
+        {20000, 300, 600, 5, 20, 40},
+        {20001, 267, 534, 0, 24, 50},
+        {8000, 1500, 3000, 2, 9, 30},  // second samples of lots mostly inspected
+        {3000, 40, 1200, 0, 2, 3},
+    };
+    for (const Plan& s : plans) {
+        SCOPED_TRACE(Describe(s));
+        EXPECT_GT(ExpectAoqlAsLiteralWalk(s), 0.0);
+    }
+    std::mt19937 gen(20261216);
+    auto draw = [&](std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen);
+    };
+    for (int round = 0; round < 40; ++round) {
+        Plan s{};
+        s.N = draw(1000, 3000);
+        s.n1 = draw(20, s.N / 3);
+        s.n2 = draw(s.N / 10, s.N - 1 - s.n1);
+        s.c1 = draw(0, std::min(s.n1 - 1, 10));
+        s.c2 = draw(s.c1 + 1, std::min(s.n1, s.c1 + 20));
+        s.c3 = draw(s.c2, std::min(s.n1 + s.n2, s.c2 + 30));
+        SCOPED_TRACE(Describe(s));
+        ExpectAoqlAsLiteralWalk(s);
+        if (HasFailure()) return;  // one generated plan is enough to see a fault
+    }
+}
+
 TEST_F(DoublePlanTest, AoqlKeepsTheKernelDiagnosticsOfLargeSecondSamples) {
     // 2 n1 + n2 well above 1.5 N: at the upper lot qualities the lot left
     // after a clean first sample cannot hold the nonconforming items, and the
