@@ -195,8 +195,19 @@ AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32
     }
 
     // OC and AOQ relative to P(X1 = 0), with the kernel's recurrences and
-    // weights in extended precision.
-    const LD NN = N, DD = D, nn1 = n1, nn2 = n2, rr = static_cast<LD>(rest);
+    // weights in extended precision. In the second sample after x found in
+    // the first, the divisors depend on y and on s = x + y alone: their
+    // reciprocals are formed once.
+    const LD NN = N, DD = D, nn1 = n1, nn2 = n2;
+    std::vector<LD> per_y(static_cast<std::size_t>(c3) + 1), per_s_lot(per_y.size()), per_s_step(per_y.size());
+    for (std::int64_t v = 0; v <= c3; ++v) {
+        const LD vv = static_cast<LD>(v);
+        per_y[static_cast<std::size_t>(v)] = v == 0 ? 0.0L : 1.0L / vv;
+        per_s_lot[static_cast<std::size_t>(v)] = 1.0L / (NN - vv);  // 1 / (N - x - y)
+        // 1 / (rest - (D - x) - n2 + y), where the step is taken
+        const LD step = static_cast<LD>(rest - D - n2) + vv;
+        per_s_step[static_cast<std::size_t>(v)] = step > 0.0L ? 1.0L / step : 0.0L;
+    }
     LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
     for (std::int64_t x = 0; x <= u2; ++x) {
         const LD xx = static_cast<LD>(x);
@@ -213,9 +224,11 @@ AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32
         LD rho = 1.0L, f = 0.0L, g = 0.0L;
         for (std::int64_t y = 0; y <= top; ++y) {
             const LD yy = static_cast<LD>(y);
-            if (y > 0) rho = rho * ((dd - yy + 1) * (nn2 - yy + 1)) / ((rr - dd - nn2 + yy) * yy);
+            const auto sy = static_cast<std::size_t>(x + y);
+            if (y > 0)
+                rho *= ((dd - yy + 1) * (nn2 - yy + 1)) * (per_s_step[sy] * per_y[static_cast<std::size_t>(y)]);
             f += rho;
-            g += rho * (dd - yy) / (NN - xx - yy);
+            g += rho * (dd - yy) * per_s_lot[sy];
         }
         const LD h2 = none2[static_cast<std::size_t>(x - c1 - 1)];
         oc += r * h2 * f;
