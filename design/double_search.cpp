@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "design/number_texts.h"
 #include "stats/bounds.h"
+#include "design/plan_checks.h"
 #include "stats/double_plan.h"
+#include "stats/kernel.h"
 
 namespace stp {
 
@@ -31,7 +35,8 @@ class DoubleSearch {
 public:
     DoubleSearch(Workspace& ws, const DoubleSearchDesign& d, const DoubleSearchTrace& trace, bool stepwise)
         : ws_(ws), P_(d), trace_(trace), stepwise_(stepwise), N_(d.N), faktor_(d.faktor), best_n_(d.N),
-          producer_min_(1.0L - d.alpha), size_bound_(static_cast<double>(d.N) / (d.faktor + 1)) {}
+          producer_min_(1.0L - d.alpha), size_bound_(static_cast<double>(d.N) / (d.faktor + 1)),
+          d_alpha_(DefectCount(d.N, d.palpha)), d_beta_(DefectCount(d.N, d.pbeta)) {}
 
     void Run() {
         // Progress: the first sample size reached against the largest size
@@ -46,6 +51,17 @@ public:
     DoubleSearchResult Result() const { return {Found(), best_, successes_, k_.n}; }
 
 private:
+    // L(p) at first sample size n of the current acceptance numbers, as far
+    // as it is known: enclosed where the computation would pass over large
+    // samples, or computed (low == high). Enclosures stand in only for
+    // decisions and for printed digits that they settle; the stepwise walk
+    // computes every value.
+    struct Known {
+        std::int32_t n = 0;
+        double p = 0.0;
+        Enclosure value;
+    };
+
     bool Found() const { return best_n_ != N_; }
 
     // c3 = c2, c2 + 1, … up to (faktor + 1)·c2 + faktor - 1; false when the
@@ -77,13 +93,13 @@ private:
         if (ws_.control)
             ws_.control->SetStatus("Suche: c1 = " + PlainInteger(k_.c1) + ", c2 = " + PlainInteger(k_.c2) +
                                    ", c3 = " + PlainInteger(k_.c3) + ", n = " + PlainInteger(k_.n));
-        const double l_beta = SmallestSample();
+        Known l_beta = SmallestSample();
         if (k_.c1 == 0 && k_.c3 == k_.c2) m_ = k_.n;
-        const double l_alpha = OC(P_.palpha);
+        Known l_alpha = At(k_.n, P_.palpha, d_alpha_);
         if (trace_.brief)
-            trace_.write(PlanCounts(k_) + "  L(palpha)=" + SixDecimalField(l_alpha) +
-                                "  L(pbeta)=" + SixDecimalField(l_beta) + "  m=" + PlainInteger(m_));
-        if (static_cast<long double>(l_alpha) >= producer_min_ && l_beta < P_.beta) {
+            trace_.write(PlanCounts(k_) + "  L(palpha)=" + Text(l_alpha) + "  L(pbeta)=" + Text(l_beta) +
+                         "  m=" + PlainInteger(m_));
+        if (MeetsProducer(l_alpha) && !AtOrAboveBeta(l_beta)) {
             ++successes_;
             if (k_.n < best_n_) {
                 if (trace_.brief) trace_.write("****");
@@ -103,87 +119,131 @@ private:
     // plan's samples, which then accepts it too), so where the last size
     // above beta lies clear of the rounding band, every size before it is
     // above beta as well.
-    double SmallestSample() {
+    Known SmallestSample() {
         const std::int32_t start = k_.n;
-        const double first = PbetaAt(start);
-        if (trace_.brief) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + SixDecimalField(first));
-        if (!(first >= P_.beta) || start >= best_n_) return first;
+        Known first = PbetaAt(start);
+        if (trace_.brief) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(first));
+        if (!AtOrAboveBeta(first) || start >= best_n_) return first;
         if (trace_.full || stepwise_) return Stepwise(start, first, trace_.full);
         return Gallop(start, first);
     }
 
     // The walk one size after the other from `from`, whose L(pbeta) is
     // l_from (at least beta, from below the best size).
-    double Stepwise(std::int32_t from, double l_from, bool write_each) {
+    Known Stepwise(std::int32_t from, const Known& l_from, bool write_each) {
         k_.n = from;
-        double l_beta = l_from;
-        while (l_beta >= P_.beta && k_.n < best_n_) {
+        Known l_beta = l_from;
+        while (AtOrAboveBeta(l_beta) && k_.n < best_n_) {
             ++k_.n;
             if (k_.n == best_n_) break;
             l_beta = PbetaAt(k_.n);
-            if (write_each) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + SixDecimalField(l_beta));
+            if (write_each) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(l_beta));
         }
         return l_beta;
     }
 
     // Sizes start + 1, + 2, + 4, … below the best size until one falls below
     // beta, then bisection down to the first such size.
-    double Gallop(std::int32_t start, double l_start) {
-        std::int32_t above = start;  // L(pbeta) at least beta
-        double l_above = l_start;
-        std::int32_t below = best_n_;  // L(pbeta) below beta, or the best size
-        double l_below = 0.0;
+    Known Gallop(std::int32_t start, const Known& l_start) {
+        Known above = l_start;  // L(pbeta) at least beta
+        Known below{best_n_, P_.pbeta, {}};  // L(pbeta) below beta, or the best size
         for (std::int64_t step = 1;; step *= 2) {
-            const auto next = static_cast<std::int32_t>(std::min<std::int64_t>(above + step, best_n_ - 1));
-            if (next <= above) break;
-            const double l = PbetaAt(next);
-            if (!(l >= P_.beta)) {
-                below = next;
-                l_below = l;
+            const auto next = static_cast<std::int32_t>(std::min<std::int64_t>(above.n + step, best_n_ - 1));
+            if (next <= above.n) break;
+            Known l = PbetaAt(next);
+            if (!AtOrAboveBeta(l)) {
+                below = l;
                 break;
             }
-            above = next;
-            l_above = l;
+            above = l;
         }
-        while (below < best_n_ && below - above > 1) {
-            const std::int32_t mid = above + (below - above) / 2;
-            const double l = PbetaAt(mid);
-            if (l >= P_.beta) {
-                above = mid;
-                l_above = l;
-            } else {
-                below = mid;
-                l_below = l;
-            }
+        while (below.n < best_n_ && below.n - above.n > 1) {
+            Known l = PbetaAt(above.n + (below.n - above.n) / 2);
+            (AtOrAboveBeta(l) ? above : below) = l;
         }
-        if (!ClearOfBeta(above, l_above)) return Stepwise(start, l_start, false);
-        k_.n = below;
+        if (!ClearOfBeta(above)) return Stepwise(start, l_start, false);
+        k_.n = below.n;
         // Reaching the best size, the walk ends with the value of the size before it.
-        return below == best_n_ ? l_above : l_below;
+        return below.n == best_n_ ? above : below;
     }
 
-    // Whether L(pbeta) = l at size n lies so far above beta that the values
+    // Whether L(pbeta) at size l.n lies so far above beta that the values
     // of all smaller sizes, which are at least as large in truth, are
     // computed at or above beta too. The margin is the relative rounding
-    // bound of the AOQL walk for this plan, taken twice.
-    bool ClearOfBeta(std::int32_t n, double l) const {
-        const std::int64_t steps =
-            static_cast<std::int64_t>(n) + SecondSample(faktor_, n) + 4 * static_cast<std::int64_t>(k_.c3) + 64;
+    // bound of the measures for this plan, taken twice.
+    bool ClearOfBeta(Known& l) {
+        const std::int64_t steps = static_cast<std::int64_t>(l.n) + SecondSample(faktor_, l.n) +
+                                   4 * static_cast<std::int64_t>(k_.c3) + 64;
         const long double rel = RoundingMargin(steps);
         const long double needed = (static_cast<long double>(P_.beta) + 2.0e-290L) * (1.0L + rel) / (1.0L - rel);
-        return static_cast<long double>(l) >= needed;
+        if (static_cast<long double>(l.value.low) >= needed) return true;
+        Settle(l);
+        return static_cast<long double>(l.value.low) >= needed;
     }
 
     // L(pbeta) of the current combination with first sample n.
-    double PbetaAt(std::int32_t n) {
+    Known PbetaAt(std::int32_t n) {
         k_.n = n;
         ws_.Checkpoint();
         ws_.Report(k_.n / size_bound_);
-        return OC(P_.pbeta);
+        return At(n, P_.pbeta, d_beta_);
     }
 
-    double OC(double p) {
-        return DoubleOC(ws_, N_, {k_.n, SecondSample(faktor_, k_.n), k_.c1, k_.c2, k_.c3}, p);
+    DoublePlan PlanOfSize(std::int32_t n) const { return {n, SecondSample(faktor_, n), k_.c1, k_.c2, k_.c3}; }
+
+    Known At(std::int32_t n, double p, std::int32_t D) {
+        const DoublePlan plan = PlanOfSize(n);
+        if (!stepwise_ && DoublePlanEvaluable(N_, plan) &&
+            plan.n1 + static_cast<std::int64_t>(plan.c2 - plan.c1) * plan.n2 > kEncloseFrom) {
+            const OCEnclosure e = TermsAt(plan, D).OC(plan.c1);
+            if (e.enclosed) return {n, p, e.value};
+        }
+        const double v = DoubleOC(ws_, N_, plan, p);
+        return {n, p, {v, v, true}};
+    }
+
+    // The terms of the OC at (n, D) for the current c2 and c3, shared by every c1.
+    const DoubleTerms& TermsAt(const DoublePlan& plan, std::int32_t D) {
+        if (terms_c2_ != k_.c2 || terms_c3_ != k_.c3) {
+            terms_.clear();
+            terms_c2_ = k_.c2;
+            terms_c3_ = k_.c3;
+        }
+        const auto key = std::make_pair(plan.n1, D);
+        auto it = terms_.find(key);
+        if (it == terms_.end()) it = terms_.emplace(key, DoubleTerms(N_, plan, D, false)).first;
+        return it->second;
+    }
+
+    void Settle(Known& l) {
+        if (l.value.exact) return;
+        const double v = DoubleOC(ws_, N_, PlanOfSize(l.n), l.p);
+        l.value = {v, v, true};
+    }
+
+    bool AtOrAboveBeta(Known& l) {
+        if (l.value.low >= P_.beta) return true;
+        if (l.value.high < P_.beta) return false;
+        Settle(l);
+        return l.value.low >= P_.beta;
+    }
+
+    bool MeetsProducer(Known& l) {
+        if (static_cast<long double>(l.value.low) >= producer_min_) return true;
+        if (static_cast<long double>(l.value.high) < producer_min_) return false;
+        Settle(l);
+        return static_cast<long double>(l.value.low) >= producer_min_;
+    }
+
+    // The value as the file prints it: any value of the enclosure prints the
+    // same digits when both of its ends do.
+    std::string Text(Known& l) {
+        if (!l.value.exact) {
+            std::string low = SixDecimalField(l.value.low);
+            if (low == SixDecimalField(l.value.high)) return low;
+            Settle(l);
+        }
+        return SixDecimalField(l.value.low);
     }
 
     // Once the start size makes n1 + n2 reach the lot, DoubleOC rejects every
@@ -201,8 +261,14 @@ private:
     std::int32_t best_n_;
     const long double producer_min_;
     const double size_bound_;
+    const std::int32_t d_alpha_, d_beta_;  // nonconforming items at the two points
+    // Plans that would pass over this many sample items to compute a value
+    // are enclosed first.
+    static constexpr std::int64_t kEncloseFrom = 1000;
     DoubleCombination k_;
     DoubleCombination best_;
+    std::map<std::pair<std::int32_t, std::int32_t>, DoubleTerms> terms_;  // by first sample size and D
+    std::int32_t terms_c2_ = -1, terms_c3_ = -1;
     std::int32_t successes_ = 0;
 };
 

@@ -53,28 +53,6 @@ Enclosure Outwards(LD lo, LD hi) {
     return {std::max(0.0, low), high, false};
 }
 
-// P(Y = 0) of the second sample after k = c1 + 1 … u2 nonconforming items in
-// the first, at [k - c1 - 1]: one log-space point at the top, then the exact
-// ratio of neighbouring lots downwards. Empty where a value leaves the
-// extended range. `log_top` receives the logarithm taken.
-std::vector<LD> SecondSampleNone(std::int64_t rest, std::int64_t D, const DoublePlan& plan, std::int64_t u2,
-                                 LD& log_top) {
-    const std::int64_t d_min = D - u2;  // nonconforming items left after the most found
-    log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, plan.n2, 0);
-    if (!(log_top > kLogFloor)) return {};
-    std::vector<LD> none(static_cast<std::size_t>(u2 - plan.c1));
-    LD h = expl(log_top);
-    for (std::int64_t k = u2;; --k) {
-        none[static_cast<std::size_t>(k - plan.c1 - 1)] = h;
-        if (k == plan.c1 + 1) break;
-        // one nonconforming item more among those left: C(rest - d - 1, n2) / C(rest - d, n2)
-        const LD d = static_cast<LD>(D - k);
-        h = h * (static_cast<LD>(rest) - d - plan.n2) / (static_cast<LD>(rest) - d);
-    }
-    if (!(none.front() > 0x1p-15000L)) return {};
-    return none;
-}
-
 }  // namespace
 
 long double RoundingMargin(std::int64_t steps) { return 1.0e-9L + 8.0L * static_cast<LD>(steps) * 0x1p-53L; }
@@ -177,24 +155,46 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
     return out;
 }
 
-AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D) {
-    AOQEnclosure out;
-    const auto [n1, n2, c1, c2, c3] = plan;
+DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq) {
+    const auto [n1, n2, c1_unused, c2, c3] = plan;
+    (void)c1_unused;
     const std::int64_t rest = static_cast<std::int64_t>(N) - n1;
-    const std::int64_t u1 = std::min(D, c1), u2 = std::min(D, c2);
-    // Supports that start above 0 and the empty lot are left to the kernel.
-    if (D <= 0 || static_cast<std::int64_t>(n1) + D > N) return out;
-    if (u2 > c1 && static_cast<std::int64_t>(n2) + (D - c1 - 1) > rest) return out;
+    u2_ = std::min(D, c2);
+    D_ = D;
+    // A first sample whose support starts above 0 and the empty lot are left to the kernel.
+    if (D <= 0 || static_cast<std::int64_t>(n1) + D > N) return;
     const LD log_first = detail::LogPointProbability(N, D, n1, 0);
-    if (!(log_first > kLogFloor)) return out;
-    LD log_top = 0.0L;
-    std::vector<LD> none2;
-    if (u2 > c1) {
-        none2 = SecondSampleNone(rest, D, plan, u2, log_top);
-        if (none2.empty()) return out;
+    if (!(log_first > kLogFloor)) return;
+    first_ = expl(log_first);
+    kernel_ = RoundingMargin(static_cast<std::int64_t>(n1) + n2 + 4 * static_cast<std::int64_t>(c3) + 64);
+    subnormal_ = static_cast<LD>(u2_ + 2) * static_cast<LD>(c3 + 4) * 0x1p-1072L;
+    est_ = LogMargin(fabsl(log_first)) + (4.0L * static_cast<LD>(u2_ + c3) + 16.0L) * 0x1p-62L;
+    formed_ = true;
+
+    // P(Y = 0) of the second sample after k nonconforming items in the
+    // first: one log-space point at the top, then the exact ratio of
+    // neighbouring lots downwards, while the support starts at 0 and the
+    // value stays in the extended range.
+    std::vector<LD> none(static_cast<std::size_t>(u2_) + 1, 0.0L);
+    const std::int64_t k_support = std::max<std::int64_t>(1, static_cast<std::int64_t>(n2) + D - rest);
+    k_second_ = u2_ + 1;
+    if (k_support <= u2_) {
+        const std::int64_t d_min = D - u2_;  // nonconforming items left after the most found
+        const LD log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, n2, 0);
+        if (log_top > kLogFloor) {
+            est_ += LogMargin(fabsl(log_top));
+            LD h = expl(log_top);
+            for (std::int64_t k = u2_; k >= k_support && h > 0x1p-15000L; --k) {
+                none[static_cast<std::size_t>(k)] = h;
+                k_second_ = static_cast<std::int32_t>(k);
+                // one nonconforming item more among those left: C(rest - d - 1, n2) / C(rest - d, n2)
+                const LD d = static_cast<LD>(D - k);
+                h = h * (static_cast<LD>(rest) - d - n2) / (static_cast<LD>(rest) - d);
+            }
+        }
     }
 
-    // OC and AOQ relative to P(X1 = 0), with the kernel's recurrences and
+    // The terms relative to P(X1 = 0), with the kernel's recurrences and
     // weights in extended precision. In the second sample after x found in
     // the first, the divisors depend on y and on s = x + y alone: their
     // reciprocals are formed once.
@@ -203,20 +203,26 @@ AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32
     for (std::int64_t v = 0; v <= c3; ++v) {
         const LD vv = static_cast<LD>(v);
         per_y[static_cast<std::size_t>(v)] = v == 0 ? 0.0L : 1.0L / vv;
-        per_s_lot[static_cast<std::size_t>(v)] = 1.0L / (NN - vv);  // 1 / (N - x - y)
+        if (want_aoq) per_s_lot[static_cast<std::size_t>(v)] = 1.0L / (NN - vv);  // 1 / (N - x - y)
         // 1 / (rest - (D - x) - n2 + y), where the step is taken
         const LD step = static_cast<LD>(rest - D - n2) + vv;
         per_s_step[static_cast<std::size_t>(v)] = step > 0.0L ? 1.0L / step : 0.0L;
     }
-    LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
-    for (std::int64_t x = 0; x <= u2; ++x) {
+    const std::size_t size = static_cast<std::size_t>(u2_) + 1;
+    accept_oc_.assign(size, 0.0L);
+    second_oc_.assign(size, 0.0L);
+    if (want_aoq) {
+        accept_aoq_.assign(size, 0.0L);
+        second_aoq_.assign(size, 0.0L);
+    }
+    LD r = 1.0L;
+    for (std::int64_t x = 0; x <= u2_; ++x) {
         const LD xx = static_cast<LD>(x);
+        const auto ix = static_cast<std::size_t>(x);
         if (x > 0) r = r * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
-        if (x <= u1) {
-            oc += r;
-            aoq += r * (DD - xx) / (NN - xx);
-            continue;
-        }
+        accept_oc_[ix] = r;
+        if (want_aoq) accept_aoq_[ix] = r * (DD - xx) / (NN - xx);
+        if (x < k_second_) continue;
         // the second sample: d of the rest nonconforming, at most c3 - x more accepted
         const std::int64_t d = D - x;
         const LD dd = static_cast<LD>(d);
@@ -228,26 +234,48 @@ AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32
             if (y > 0)
                 rho *= ((dd - yy + 1) * (nn2 - yy + 1)) * (per_s_step[sy] * per_y[static_cast<std::size_t>(y)]);
             f += rho;
-            g += rho * (dd - yy) * per_s_lot[sy];
+            if (want_aoq) g += rho * (dd - yy) * per_s_lot[sy];
         }
-        const LD h2 = none2[static_cast<std::size_t>(x - c1 - 1)];
-        oc += r * h2 * f;
-        aoq += r * h2 * g;
+        second_oc_[ix] = r * none[ix] * f;
+        if (want_aoq) second_aoq_[ix] = r * none[ix] * g;
     }
-    const LD first = expl(log_first);
-    // This estimate: the two logarithms and a few units of 2^-64 per step of
-    // the recurrences and sums. The kernel's value: the measures' margin.
-    // Table entries below the normal range are rounded absolutely.
-    const LD est = LogMargin(fabsl(log_first)) + LogMargin(fabsl(log_top)) +
-                   (4.0L * static_cast<LD>(u2 + c3) + 16.0L) * 0x1p-62L;
-    const LD kernel = RoundingMargin(static_cast<std::int64_t>(n1) + n2 + 4 * static_cast<std::int64_t>(c3) + 64);
-    const LD wide = (1.0L + est) * (1.0L + kernel);
-    const LD narrow = (1.0L - est) * (1.0L - kernel);
-    const LD subnormal = static_cast<LD>(u2 + 2) * static_cast<LD>(c3 + 4) * 0x1p-1072L;
-    out.aoq = Outwards(first * aoq * narrow - subnormal, first * aoq * wide + subnormal);
-    out.oc_high = first * oc * wide + subnormal;
+}
+
+bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= k_second_); }
+
+Enclosure DoubleTerms::Sum(const std::vector<LD>& accept, const std::vector<LD>& second, std::int32_t c1) const {
+    const std::int64_t u1 = std::min(D_, c1);
+    LD sum = 0.0L;
+    for (std::int64_t x = 0; x <= u1; ++x) sum += accept[static_cast<std::size_t>(x)];
+    for (std::int64_t k = c1 + 1; k <= u2_; ++k) sum += second[static_cast<std::size_t>(k)];
+    // This estimate: the logarithms and a few units of 2^-64 per step of the
+    // recurrences and sums. The kernel's value: the measures' margin. Table
+    // entries below the normal range are rounded absolutely.
+    const LD wide = (1.0L + est_) * (1.0L + kernel_);
+    const LD narrow = (1.0L - est_) * (1.0L - kernel_);
+    return Outwards(first_ * sum * narrow - subnormal_, first_ * sum * wide + subnormal_);
+}
+
+OCEnclosure DoubleTerms::OC(std::int32_t c1) const {
+    if (!Covers(c1)) return {};
+    return {Sum(accept_oc_, second_oc_, c1), true};
+}
+
+AOQEnclosure DoubleTerms::AOQ(std::int32_t c1) const {
+    AOQEnclosure out;
+    if (!Covers(c1) || accept_aoq_.empty()) return out;
+    out.aoq = Sum(accept_aoq_, second_aoq_, c1);
+    out.oc_high = Sum(accept_oc_, second_oc_, c1).high;
     out.enclosed = true;
     return out;
+}
+
+AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D) {
+    return DoubleTerms(N, plan, D, true).AOQ(plan.c1);
+}
+
+OCEnclosure EncloseDoubleOC(std::int32_t N, const DoublePlan& plan, std::int32_t D) {
+    return DoubleTerms(N, plan, D, false).OC(plan.c1);
 }
 
 }  // namespace stp

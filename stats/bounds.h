@@ -5,6 +5,7 @@
 // needs (a comparison with a risk, the digits it prints), the pass is not
 // needed, and where they cannot, the caller computes the value itself.
 #include <cstdint>
+#include <vector>
 
 #include "stats/plan.h"
 
@@ -53,11 +54,39 @@ struct AOQEnclosure {
 };
 AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, std::int32_t D);
 
+// The terms of DoubleOC (and DoubleAOQ, when wanted) at the lot quality
+// D / N of valid plans (n1, n2, c1, c2, c3) that differ in c1 alone, from
+// two log-space points and the recurrences: O(c2 · c3) to form, O(c2) for
+// each c1. `plan.c1` is not used. An enclosure is offered where the supports
+// start at 0, D is not 0 and the probabilities lie within the extended range.
+class DoubleTerms {
+public:
+    DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
+    OCEnclosure OC(std::int32_t c1) const;
+    AOQEnclosure AOQ(std::int32_t c1) const;
+
+private:
+    bool Covers(std::int32_t c1) const;
+    Enclosure Sum(const std::vector<long double>& accept, const std::vector<long double>& second,
+                  std::int32_t c1) const;
+
+    bool formed_ = false;
+    std::int32_t D_ = 0, u2_ = 0;
+    std::int32_t k_second_ = 0;  // the first count of the first sample whose second sample is enclosed
+    long double first_ = 0.0L;  // the estimate of P(X1 = 0)
+    long double est_ = 0.0L, kernel_ = 0.0L, subnormal_ = 0.0L;
+    // relative to P(X1 = 0): [x] accepted with x in the first sample; [k]
+    // accepted after k in the first and some in the second
+    std::vector<long double> accept_oc_, second_oc_, accept_aoq_, second_aoq_;
+};
+
 // DoubleAOQ at the lot quality D / N of a valid plan, and an upper bound of
 // the true OC there, from two log-space points and the recurrences:
 // O(c2 · c3) instead of c2 passes over the second sample. `enclosed` is false
 // where a support starts above 0, where D is 0 and where a probability lies
 // beyond the extended range.
 AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D);
+// DoubleOC at the lot quality D / N of a valid plan, the same way.
+OCEnclosure EncloseDoubleOC(std::int32_t N, const DoublePlan& plan, std::int32_t D);
 
 }  // namespace stp
