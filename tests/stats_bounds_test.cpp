@@ -105,7 +105,7 @@ TEST(EncloseSingleOC, HoldsSingleOCBitForBit) {
 namespace stp {
 namespace {
 
-TEST(EncloseDoubleAOQ, HoldsDoubleAOQBitForBitAndBoundsTheOC) {
+TEST(EncloseDoubleAOQ, HoldsDoubleAOQAndDoubleOCBitForBit) {
     std::mt19937_64 rng(23);
     Workspace ws;
     int enclosed = 0, tiny = 0;
@@ -137,6 +137,11 @@ TEST(EncloseDoubleAOQ, HoldsDoubleAOQBitForBitAndBoundsTheOC) {
         EXPECT_GE(e.aoq.high, aoq);
         EXPECT_GE(e.oc_high, static_cast<long double>(oc));
         EXPECT_LE(e.aoq.high - e.aoq.low, 3e-9 * aoq + 1e-300);
+        const OCEnclosure o = EncloseDoubleOC(N, plan, D);
+        ASSERT_TRUE(o.enclosed);
+        EXPECT_LE(o.value.low, oc);
+        EXPECT_GE(o.value.high, oc);
+        EXPECT_LE(o.value.high - o.value.low, 3e-9 * oc + 1e-300);
         if (aoq < 1e-300) ++tiny;
     }
     EXPECT_GT(enclosed, 200);
