@@ -23,7 +23,7 @@ QString AboutText(const QString& version) {
                "(Einfach- und Doppelpläne, hypergeometrisches Modell).</p>"
                "<p>Verwendete Bibliotheken und ihre Lizenzen:</p>"
                "<ul>"
-               "<li>Qt %2 (Qt Core, Qt GUI, Qt Widgets, Qt OpenGL, Qt Concurrent, Qt SVG): "
+               "<li>Qt %2 (Qt Core, Qt GUI, Qt Widgets, Qt OpenGL, Qt SVG): "
                "GNU Lesser General Public License Version 3 (LGPL v3)</li>"
                "<li>Qt Charts %2: GNU General Public License Version 3 (GPL v3)</li>"
                "<li>GNU C++-Standardbibliothek (libstdc++): GPL v3 mit GCC Runtime Library Exception</li>"

@@ -24,6 +24,7 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScatterSeries>
@@ -40,7 +41,6 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -52,6 +52,7 @@
 #include "design/run_error.h"
 #include "ui/plan_list_model.h"
 #include "ui/progress_steps.h"
+#include "ui/thread_handoff.h"
 
 namespace stp::ui {
 
@@ -348,7 +349,12 @@ ChartWindow::ChartWindow(std::string decimal_separator, PlanListModel* plans, QW
     resize(kChartWindowSize);
 }
 
-ChartWindow::~ChartWindow() { CancelComputation(); }
+ChartWindow::~ChartWindow() {
+    // A result that a drawing has already reported is destroyed with the
+    // future of its watcher, on this thread.
+    { HandOff taken; }
+    CancelComputation();
+}
 
 void ChartWindow::CreateCharts() {
     tabs_ = new QTabWidget;
@@ -523,6 +529,7 @@ void ChartWindow::Redraw() {
 
     auto* watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, inputs] {
+        { HandOff taken; }
         if (watcher->future().resultCount() > 0) {
             Outcome outcome = watcher->result();
             if (generation == generation_) {
@@ -538,7 +545,16 @@ void ChartWindow::Redraw() {
         }
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(ChartPool(), [inputs, control] { return ComputeDrawing(inputs, *control); }));
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    watcher->setFuture(promise->future());
+    HandOff posting;
+    ChartPool()->start(new HandedOverTask([inputs, control, promise] {
+        promise->start();
+        Outcome outcome = ComputeDrawing(inputs, *control);
+        HandOff posting;
+        promise->addResult(std::move(outcome));
+        promise->finish();
+    }));
 }
 
 ChartWindow::Outcome ChartWindow::ComputeDrawing(const std::vector<JobInput>& inputs, RunControl& control) {

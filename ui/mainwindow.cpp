@@ -35,6 +35,7 @@
 #include "ui/plan_list_model.h"
 #include "ui/guide_window.h"
 #include "ui/progress_steps.h"
+#include "ui/thread_handoff.h"
 #include "ui/ui_thread_dialog.h"
 #include "ui/window_placement.h"
 
@@ -343,9 +344,11 @@ void MainWindow::RunCommand(CalcMode mode) {
             run_error_ = kUnknownError;
             run_failed_ = true;
         }
+        HandOff posting;
         QMetaObject::invokeMethod(
             this,
             [this, id] {
+                { HandOff taken; }
                 if (id == run_id_ && worker_.joinable()) FinishRun(false);
             },
             Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "ui/ui_thread_dialog.h"
 
+#include "ui/thread_handoff.h"
+
 #include <QMetaObject>
 #include <utility>
 
@@ -38,24 +40,28 @@ bool UiThreadDialog::Forward(const std::shared_ptr<Call>& call, Body body) {
         if (abandoned_.load()) return false;
         waiting_ = call;
     }
-    QMetaObject::invokeMethod(
-        context_,
-        [call, body = std::move(body), &dialog = dialog_, hook = hook_] {
-            {
+    {
+        HandOff posting;
+        QMetaObject::invokeMethod(
+            context_,
+            [call, body = std::move(body), &dialog = dialog_, hook = hook_] {
+                { HandOff taken; }
+                {
+                    std::lock_guard<std::mutex> lock(call->mutex);
+                    if (call->abandoned) return;  // the run has gone on without this dialog
+                }
+                Call answer;
+                RunBody(dialog, hook, answer, body);
                 std::lock_guard<std::mutex> lock(call->mutex);
-                if (call->abandoned) return;  // the run has gone on without this dialog
-            }
-            Call answer;
-            RunBody(dialog, hook, answer, body);
-            std::lock_guard<std::mutex> lock(call->mutex);
-            call->ok = answer.ok;
-            call->real = answer.real;
-            call->integer = answer.integer;
-            call->error = answer.error;
-            call->done = true;
-            call->cv.notify_all();
-        },
-        Qt::QueuedConnection);
+                call->ok = answer.ok;
+                call->real = answer.real;
+                call->integer = answer.integer;
+                call->error = answer.error;
+                call->done = true;
+                call->cv.notify_all();
+            },
+            Qt::QueuedConnection);
+    }
 
     std::unique_lock<std::mutex> lock(call->mutex);
     call->cv.wait(lock, [&] { return call->done || call->abandoned; });
