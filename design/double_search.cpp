@@ -202,16 +202,20 @@ private:
         return {n, p, {v, v, true}};
     }
 
-    // The terms of the OC at (n, D) for the current c2 and c3, shared by every c1.
+    // The terms of the OC at (n, D) for the current c2, shared by every c1
+    // and moved on as c3 grows.
     const DoubleTerms& TermsAt(const DoublePlan& plan, std::int32_t D) {
-        if (terms_c2_ != k_.c2 || terms_c3_ != k_.c3) {
+        if (terms_c2_ != k_.c2) {
             terms_.clear();
             terms_c2_ = k_.c2;
-            terms_c3_ = k_.c3;
         }
         const auto key = std::make_pair(plan.n1, D);
         auto it = terms_.find(key);
-        if (it == terms_.end()) it = terms_.emplace(key, DoubleTerms(N_, plan, D, false)).first;
+        if (it == terms_.end()) {
+            it = terms_.emplace(key, DoubleTerms(N_, plan, D, false)).first;
+        } else {
+            it->second.ExtendTo(plan.c3);
+        }
         return it->second;
     }
 
@@ -268,7 +272,7 @@ private:
     DoubleCombination k_;
     DoubleCombination best_;
     std::map<std::pair<std::int32_t, std::int32_t>, DoubleTerms> terms_;  // by first sample size and D
-    std::int32_t terms_c2_ = -1, terms_c3_ = -1;
+    std::int32_t terms_c2_ = -1;
     std::int32_t successes_ = 0;
 };
 

@@ -155,89 +155,105 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
     return out;
 }
 
-DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq) {
-    const auto [n1, n2, c1_unused, c2, c3] = plan;
-    (void)c1_unused;
-    const std::int64_t rest = static_cast<std::int64_t>(N) - n1;
-    u2_ = std::min(D, c2);
-    D_ = D;
+DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq)
+    : N_(N), n1_(plan.n1), n2_(plan.n2), D_(D), want_aoq_(want_aoq) {
+    const std::int64_t rest = static_cast<std::int64_t>(N) - n1_;
+    u2_ = std::min(D, plan.c2);
+    k_second_ = u2_ + 1;
     // A first sample whose support starts above 0 and the empty lot are left to the kernel.
-    if (D <= 0 || static_cast<std::int64_t>(n1) + D > N) return;
-    const LD log_first = detail::LogPointProbability(N, D, n1, 0);
+    if (D <= 0 || static_cast<std::int64_t>(n1_) + D > N) return;
+    const LD log_first = detail::LogPointProbability(N, D, n1_, 0);
     if (!(log_first > kLogFloor)) return;
     first_ = expl(log_first);
-    kernel_ = RoundingMargin(static_cast<std::int64_t>(n1) + n2 + 4 * static_cast<std::int64_t>(c3) + 64);
-    subnormal_ = static_cast<LD>(u2_ + 2) * static_cast<LD>(c3 + 4) * 0x1p-1072L;
-    est_ = LogMargin(fabsl(log_first)) + (4.0L * static_cast<LD>(u2_ + c3) + 16.0L) * 0x1p-62L;
+    est_ = LogMargin(fabsl(log_first));
     formed_ = true;
 
     // P(Y = 0) of the second sample after k nonconforming items in the
     // first: one log-space point at the top, then the exact ratio of
     // neighbouring lots downwards, while the support starts at 0 and the
     // value stays in the extended range.
-    std::vector<LD> none(static_cast<std::size_t>(u2_) + 1, 0.0L);
-    const std::int64_t k_support = std::max<std::int64_t>(1, static_cast<std::int64_t>(n2) + D - rest);
-    k_second_ = u2_ + 1;
+    const std::size_t size = static_cast<std::size_t>(u2_) + 1;
+    none_.assign(size, 0.0L);
+    const std::int64_t k_support = std::max<std::int64_t>(1, static_cast<std::int64_t>(n2_) + D - rest);
     if (k_support <= u2_) {
         const std::int64_t d_min = D - u2_;  // nonconforming items left after the most found
-        const LD log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, n2, 0);
+        const LD log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, n2_, 0);
         if (log_top > kLogFloor) {
             est_ += LogMargin(fabsl(log_top));
             LD h = expl(log_top);
             for (std::int64_t k = u2_; k >= k_support && h > 0x1p-15000L; --k) {
-                none[static_cast<std::size_t>(k)] = h;
+                none_[static_cast<std::size_t>(k)] = h;
                 k_second_ = static_cast<std::int32_t>(k);
                 // one nonconforming item more among those left: C(rest - d - 1, n2) / C(rest - d, n2)
                 const LD d = static_cast<LD>(D - k);
-                h = h * (static_cast<LD>(rest) - d - n2) / (static_cast<LD>(rest) - d);
+                h = h * (static_cast<LD>(rest) - d - n2_) / (static_cast<LD>(rest) - d);
             }
         }
     }
 
-    // The terms relative to P(X1 = 0), with the kernel's recurrences and
-    // weights in extended precision. In the second sample after x found in
-    // the first, the divisors depend on y and on s = x + y alone: their
-    // reciprocals are formed once.
-    const LD NN = N, DD = D, nn1 = n1, nn2 = n2;
-    std::vector<LD> per_y(static_cast<std::size_t>(c3) + 1), per_s_lot(per_y.size()), per_s_step(per_y.size());
-    for (std::int64_t v = 0; v <= c3; ++v) {
-        const LD vv = static_cast<LD>(v);
-        per_y[static_cast<std::size_t>(v)] = v == 0 ? 0.0L : 1.0L / vv;
-        if (want_aoq) per_s_lot[static_cast<std::size_t>(v)] = 1.0L / (NN - vv);  // 1 / (N - x - y)
-        // 1 / (rest - (D - x) - n2 + y), where the step is taken
-        const LD step = static_cast<LD>(rest - D - n2) + vv;
-        per_s_step[static_cast<std::size_t>(v)] = step > 0.0L ? 1.0L / step : 0.0L;
-    }
-    const std::size_t size = static_cast<std::size_t>(u2_) + 1;
+    // The first sample's terms relative to P(X1 = 0).
+    const LD NN = N, DD = D, nn1 = n1_;
     accept_oc_.assign(size, 0.0L);
-    second_oc_.assign(size, 0.0L);
-    if (want_aoq) {
-        accept_aoq_.assign(size, 0.0L);
-        second_aoq_.assign(size, 0.0L);
-    }
+    if (want_aoq_) accept_aoq_.assign(size, 0.0L);
+    r_.assign(size, 0.0L);
     LD r = 1.0L;
     for (std::int64_t x = 0; x <= u2_; ++x) {
         const LD xx = static_cast<LD>(x);
         const auto ix = static_cast<std::size_t>(x);
         if (x > 0) r = r * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
+        r_[ix] = r;
         accept_oc_[ix] = r;
-        if (want_aoq) accept_aoq_[ix] = r * (DD - xx) / (NN - xx);
-        if (x < k_second_) continue;
-        // the second sample: d of the rest nonconforming, at most c3 - x more accepted
-        const std::int64_t d = D - x;
+        if (want_aoq_) accept_aoq_[ix] = r * (DD - xx) / (NN - xx);
+    }
+    rho_.assign(size, 1.0L);
+    f_.assign(size, 0.0L);
+    g_.assign(size, 0.0L);
+    y_.assign(size, -1);
+    ExtendTo(plan.c3);
+}
+
+void DoubleTerms::ExtendTo(std::int32_t c3) {
+    if (!formed_) return;
+    if (c3 < c3_) {
+        // the sums start again
+        std::fill(rho_.begin(), rho_.end(), 1.0L);
+        std::fill(f_.begin(), f_.end(), 0.0L);
+        std::fill(g_.begin(), g_.end(), 0.0L);
+        std::fill(y_.begin(), y_.end(), -1);
+    }
+    c3_ = c3;
+    // In the second sample after x found in the first, the divisors depend
+    // on y and on s = x + y alone: their reciprocals are formed once.
+    const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_;
+    const LD NN = N_, nn2 = n2_;
+    for (auto v = static_cast<std::int64_t>(per_y_.size()); v <= c3; ++v) {
+        const LD vv = static_cast<LD>(v);
+        per_y_.push_back(v == 0 ? 0.0L : 1.0L / vv);
+        per_s_lot_.push_back(want_aoq_ ? 1.0L / (NN - vv) : 0.0L);  // 1 / (N - x - y)
+        // 1 / (rest - (D - x) - n2 + y), where the step is taken
+        const LD step = static_cast<LD>(rest - D_ - n2_) + vv;
+        per_s_step_.push_back(step > 0.0L ? 1.0L / step : 0.0L);
+    }
+    // The second sample's sums after k = x found in the first: d of the
+    // rest nonconforming, at most c3 - x more accepted.
+    for (std::int64_t x = k_second_; x <= u2_; ++x) {
+        const auto ix = static_cast<std::size_t>(x);
+        const std::int64_t d = D_ - x;
         const LD dd = static_cast<LD>(d);
-        const std::int64_t top = std::min<std::int64_t>({static_cast<std::int64_t>(c3) - x, d, n2});
-        LD rho = 1.0L, f = 0.0L, g = 0.0L;
-        for (std::int64_t y = 0; y <= top; ++y) {
+        const std::int64_t top = std::min<std::int64_t>({static_cast<std::int64_t>(c3) - x, d, n2_});
+        LD rho = rho_[ix], f = f_[ix], g = g_[ix];
+        for (std::int64_t y = y_[ix] + 1; y <= top; ++y) {
             const LD yy = static_cast<LD>(y);
             const auto sy = static_cast<std::size_t>(x + y);
             if (y > 0)
-                rho *= ((dd - yy + 1) * (nn2 - yy + 1)) * (per_s_step[sy] * per_y[static_cast<std::size_t>(y)]);
+                rho *= ((dd - yy + 1) * (nn2 - yy + 1)) * (per_s_step_[sy] * per_y_[static_cast<std::size_t>(y)]);
             f += rho;
-            if (want_aoq) g += rho * (dd - yy) * per_s_lot[sy];
+            if (want_aoq_) g += rho * (dd - yy) * per_s_lot_[sy];
         }
-        second_oc_[ix] = r * none[ix] * f;
-        if (want_aoq) second_aoq_[ix] = r * none[ix] * g;
+        rho_[ix] = rho;
+        f_[ix] = f;
+        g_[ix] = g;
+        y_[ix] = std::max(y_[ix], top);
     }
 }
 
@@ -247,25 +263,31 @@ Enclosure DoubleTerms::Sum(const std::vector<LD>& accept, const std::vector<LD>&
     const std::int64_t u1 = std::min(D_, c1);
     LD sum = 0.0L;
     for (std::int64_t x = 0; x <= u1; ++x) sum += accept[static_cast<std::size_t>(x)];
-    for (std::int64_t k = c1 + 1; k <= u2_; ++k) sum += second[static_cast<std::size_t>(k)];
+    for (std::int64_t k = c1 + 1; k <= u2_; ++k) {
+        const auto ik = static_cast<std::size_t>(k);
+        sum += r_[ik] * none_[ik] * second[ik];
+    }
     // This estimate: the logarithms and a few units of 2^-64 per step of the
     // recurrences and sums. The kernel's value: the measures' margin. Table
     // entries below the normal range are rounded absolutely.
-    const LD wide = (1.0L + est_) * (1.0L + kernel_);
-    const LD narrow = (1.0L - est_) * (1.0L - kernel_);
-    return Outwards(first_ * sum * narrow - subnormal_, first_ * sum * wide + subnormal_);
+    const LD est = est_ + (4.0L * static_cast<LD>(u2_ + c3_) + 16.0L) * 0x1p-62L;
+    const LD kernel = RoundingMargin(static_cast<std::int64_t>(n1_) + n2_ + 4 * static_cast<std::int64_t>(c3_) + 64);
+    const LD subnormal = static_cast<LD>(u2_ + 2) * static_cast<LD>(c3_ + 4) * 0x1p-1072L;
+    const LD wide = (1.0L + est) * (1.0L + kernel);
+    const LD narrow = (1.0L - est) * (1.0L - kernel);
+    return Outwards(first_ * sum * narrow - subnormal, first_ * sum * wide + subnormal);
 }
 
 OCEnclosure DoubleTerms::OC(std::int32_t c1) const {
     if (!Covers(c1)) return {};
-    return {Sum(accept_oc_, second_oc_, c1), true};
+    return {Sum(accept_oc_, f_, c1), true};
 }
 
 AOQEnclosure DoubleTerms::AOQ(std::int32_t c1) const {
     AOQEnclosure out;
-    if (!Covers(c1) || accept_aoq_.empty()) return out;
-    out.aoq = Sum(accept_aoq_, second_aoq_, c1);
-    out.oc_high = Sum(accept_oc_, second_oc_, c1).high;
+    if (!Covers(c1) || !want_aoq_) return out;
+    out.aoq = Sum(accept_aoq_, g_, c1);
+    out.oc_high = Sum(accept_oc_, f_, c1).high;
     out.enclosed = true;
     return out;
 }

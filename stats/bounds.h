@@ -57,11 +57,13 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
 // The terms of DoubleOC (and DoubleAOQ, when wanted) at the lot quality
 // D / N of valid plans (n1, n2, c1, c2, c3) that differ in c1 alone, from
 // two log-space points and the recurrences: O(c2 · c3) to form, O(c2) for
-// each c1. `plan.c1` is not used. An enclosure is offered where the supports
+// each c1. ExtendTo moves them on to a larger c3 at the cost of the terms
+// added. `plan.c1` is not used. An enclosure is offered where the supports
 // start at 0, D is not 0 and the probabilities lie within the extended range.
 class DoubleTerms {
 public:
     DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
+    void ExtendTo(std::int32_t c3);  // a smaller c3 forms the sums anew
     OCEnclosure OC(std::int32_t c1) const;
     AOQEnclosure AOQ(std::int32_t c1) const;
 
@@ -70,14 +72,21 @@ private:
     Enclosure Sum(const std::vector<long double>& accept, const std::vector<long double>& second,
                   std::int32_t c1) const;
 
+    std::int32_t N_, n1_, n2_, D_;
+    bool want_aoq_;
     bool formed_ = false;
-    std::int32_t D_ = 0, u2_ = 0;
+    std::int32_t u2_ = 0, c3_ = -1;
     std::int32_t k_second_ = 0;  // the first count of the first sample whose second sample is enclosed
-    long double first_ = 0.0L;  // the estimate of P(X1 = 0)
-    long double est_ = 0.0L, kernel_ = 0.0L, subnormal_ = 0.0L;
-    // relative to P(X1 = 0): [x] accepted with x in the first sample; [k]
-    // accepted after k in the first and some in the second
-    std::vector<long double> accept_oc_, second_oc_, accept_aoq_, second_aoq_;
+    long double first_ = 0.0L;   // the estimate of P(X1 = 0)
+    long double est_ = 0.0L;     // the relative error of the logarithms taken
+    // Relative to P(X1 = 0), by the count x found in the first sample:
+    // r_[x] = P(X1 = x) / P(X1 = 0), and the terms accepted at once.
+    std::vector<long double> r_, accept_oc_, accept_aoq_;
+    // After k found in the first sample: P(Y = 0) of the second, the last
+    // ratio P(Y = y_) / P(Y = 0) and the sums up to y_ (g_ weighted as the AOQ).
+    std::vector<long double> none_, rho_, f_, g_;
+    std::vector<std::int64_t> y_;
+    std::vector<long double> per_y_, per_s_lot_, per_s_step_;
 };
 
 // DoubleAOQ at the lot quality D / N of a valid plan, and an upper bound of

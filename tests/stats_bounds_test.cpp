@@ -158,3 +158,34 @@ TEST(EncloseDoubleAOQ, LeavesSupportsAboveZeroAndTheCleanLotToTheKernel) {
 
 }  // namespace
 }  // namespace stp
+
+namespace stp {
+namespace {
+
+TEST(DoubleTerms, MovedOnToLargerAndSmallerC3TheyHoldEveryC1) {
+    // The double search forms the terms once per first sample size and moves
+    // them on as c3 grows; a smaller c3 starts the sums again.
+    constexpr std::int32_t N = 200000;
+    Workspace ws;
+    ws.SizeFor(N);
+    const DoublePlan base{400, 800, 0, 12, 12};
+    const double p = 0.02;
+    const std::int32_t D = DefectCount(N, p);
+    DoubleTerms terms(N, base, D, false);
+    for (const std::int32_t c3 : {12, 13, 20, 37, 15}) {
+        terms.ExtendTo(c3);
+        for (std::int32_t c1 = 0; c1 < base.c2; ++c1) {
+            SCOPED_TRACE(::testing::Message() << "c1=" << c1 << " c3=" << c3);
+            const DoublePlan plan{base.n1, base.n2, c1, base.c2, c3};
+            const double oc = DoubleOC(ws, N, plan, p);
+            const OCEnclosure e = terms.OC(c1);
+            ASSERT_TRUE(e.enclosed);
+            EXPECT_LE(e.value.low, oc);
+            EXPECT_GE(e.value.high, oc);
+            EXPECT_LE(e.value.high - e.value.low, 3e-9 * oc);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stp
