@@ -10,7 +10,8 @@
 // defined. WalkDoublePlans finds the same plans and writes the same lines
 // with far fewer evaluations: below print level 3 it gallops and bisects to
 // the smallest size, and steps only where a value lies within the rounding
-// band of beta.
+// band of beta; the OC of large plans is enclosed first and computed only
+// where the enclosure leaves a decision or a printed digit open.
 #include <cstdint>
 #include <functional>
 #include <string>
