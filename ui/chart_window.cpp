@@ -44,6 +44,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "design/number_texts.h"
@@ -349,12 +351,7 @@ ChartWindow::ChartWindow(std::string decimal_separator, PlanListModel* plans, QW
     resize(kChartWindowSize);
 }
 
-ChartWindow::~ChartWindow() {
-    // A result that a drawing has already reported is destroyed with the
-    // future of its watcher, on this thread.
-    { HandOff taken; }
-    CancelComputation();
-}
+ChartWindow::~ChartWindow() { CancelComputation(); }
 
 void ChartWindow::CreateCharts() {
     tabs_ = new QTabWidget;
@@ -527,32 +524,43 @@ void ChartWindow::Redraw() {
     progress_bar_->show();
     progress_timer_->start();
 
-    auto* watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, inputs] {
-        { HandOff taken; }
-        if (watcher->future().resultCount() > 0) {
-            Outcome outcome = watcher->result();
-            if (generation == generation_) {
-                // the ids of the inputs travel with the outcome's order
-                for (std::size_t i = 0; i < inputs.size(); ++i) {
-                    if (outcome.figures[i]) figures_[inputs[i].id] = outcome.figures[i];
-                    if (outcome.curves[i]) curves_[inputs[i].id] = outcome.curves[i];
-                    if (!outcome.errors[i].isEmpty())
-                        errors_[inputs[i].id] = Q(ChartTitle(inputs[i].plan)) + QStringLiteral(": ") + outcome.errors[i];
-                }
-                FinishComputation(generation, outcome);
+    // The outcome travels in a box of its own under a lock, not in the
+    // future: whichever thread lets go of the box last destroys it, in an
+    // order that the lock and the shared count make visible to tools.
+    struct Delivery {
+        std::mutex mutex;
+        std::optional<Outcome> outcome;
+    };
+    auto delivery = std::make_shared<Delivery>();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, inputs, delivery] {
+        std::optional<Outcome> outcome;
+        {
+            std::lock_guard<std::mutex> lock(delivery->mutex);
+            outcome.swap(delivery->outcome);
+        }
+        if (outcome && generation == generation_) {
+            // the ids of the inputs travel with the outcome's order
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                if (outcome->figures[i]) figures_[inputs[i].id] = outcome->figures[i];
+                if (outcome->curves[i]) curves_[inputs[i].id] = outcome->curves[i];
+                if (!outcome->errors[i].isEmpty())
+                    errors_[inputs[i].id] = Q(ChartTitle(inputs[i].plan)) + QStringLiteral(": ") + outcome->errors[i];
             }
+            FinishComputation(generation, *outcome);
         }
         watcher->deleteLater();
     });
-    auto promise = std::make_shared<QPromise<Outcome>>();
+    auto promise = std::make_shared<QPromise<void>>();
     watcher->setFuture(promise->future());
     HandOff posting;
-    ChartPool()->start(new HandedOverTask([inputs, control, promise] {
+    ChartPool()->start(new HandedOverTask([inputs, control, promise, delivery] {
         promise->start();
         Outcome outcome = ComputeDrawing(inputs, *control);
-        HandOff posting;
-        promise->addResult(std::move(outcome));
+        {
+            std::lock_guard<std::mutex> lock(delivery->mutex);
+            delivery->outcome = std::move(outcome);
+        }
         promise->finish();
     }));
 }

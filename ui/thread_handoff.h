@@ -1,7 +1,7 @@
 #pragma once
 // Hand-overs between threads that Qt orders by itself: a queued call into
-// the user-interface thread, a task started in a thread pool, a result
-// reported through a future. Qt orders them with locks of its own, which
+// the user-interface thread, a task started in a thread pool. Qt orders
+// them with locks of its own, which
 // ThreadSanitizer does not see. So the sending thread posts while it holds a
 // HandOff, and the receiving code takes one before it reads anything that
 // was posted: the order becomes visible, at the cost of an uncontended lock
