@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: unit tests and
-# Qt offscreen UI tests, as a release build and under AddressSanitizer +
-# UndefinedBehaviorSanitizer. Presets can be named on the command line
-# (bash scripts/test.sh tsan for ThreadSanitizer). Each preset's build and
-# test time is printed at the end.
+# Qt offscreen UI tests, as a release build, under AddressSanitizer +
+# UndefinedBehaviorSanitizer and under ThreadSanitizer. Presets can be named
+# on the command line (bash scripts/test.sh release for the release build
+# alone). Each preset's build and test time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-presets=("${@:-release asan}")
+presets=("${@:-release asan tsan}")
 timings=()
 for preset in ${presets[*]}; do
   echo "=== $preset"
