@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stats/kernel.h"
+#include "stats/run_control.h"
 #include "stats/scaled.h"
 
 namespace stp {
@@ -182,6 +183,7 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
             est_ += LogMargin(fabsl(log_top));
             LD h = expl(log_top);
             for (std::int64_t k = u2_; k >= k_support && h > 0x1p-15000L; --k) {
+                PollCancelEvery(k);
                 none_[static_cast<std::size_t>(k)] = h;
                 k_second_ = static_cast<std::int32_t>(k);
                 // one nonconforming item more among those left: C(rest - d - 1, n2) / C(rest - d, n2)
@@ -198,6 +200,7 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
     r_.assign(size, 0.0L);
     LD r = 1.0L;
     for (std::int64_t x = 0; x <= u2_; ++x) {
+        PollCancelEvery(x);
         const LD xx = static_cast<LD>(x);
         const auto ix = static_cast<std::size_t>(x);
         if (x > 0) r = r * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
@@ -227,6 +230,7 @@ void DoubleTerms::ExtendTo(std::int32_t c3) {
     const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_;
     const LD NN = N_, nn2 = n2_;
     for (auto v = static_cast<std::int64_t>(per_y_.size()); v <= c3; ++v) {
+        PollCancelEvery(v);
         const LD vv = static_cast<LD>(v);
         per_y_.push_back(v == 0 ? 0.0L : 1.0L / vv);
         per_s_lot_.push_back(want_aoq_ ? 1.0L / (NN - vv) : 0.0L);  // 1 / (N - x - y)
@@ -237,12 +241,14 @@ void DoubleTerms::ExtendTo(std::int32_t c3) {
     // The second sample's sums after k = x found in the first: d of the
     // rest nonconforming, at most c3 - x more accepted.
     for (std::int64_t x = k_second_; x <= u2_; ++x) {
+        PollCancelEvery(x);
         const auto ix = static_cast<std::size_t>(x);
         const std::int64_t d = D_ - x;
         const LD dd = static_cast<LD>(d);
         const std::int64_t top = std::min<std::int64_t>({static_cast<std::int64_t>(c3) - x, d, n2_});
         LD rho = rho_[ix], f = f_[ix], g = g_[ix];
         for (std::int64_t y = y_[ix] + 1; y <= top; ++y) {
+            PollCancelEvery(y);
             const LD yy = static_cast<LD>(y);
             const auto sy = static_cast<std::size_t>(x + y);
             if (y > 0)
@@ -262,8 +268,12 @@ bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ |
 Enclosure DoubleTerms::Sum(const std::vector<LD>& accept, const std::vector<LD>& second, std::int32_t c1) const {
     const std::int64_t u1 = std::min(D_, c1);
     LD sum = 0.0L;
-    for (std::int64_t x = 0; x <= u1; ++x) sum += accept[static_cast<std::size_t>(x)];
+    for (std::int64_t x = 0; x <= u1; ++x) {
+        PollCancelEvery(x);
+        sum += accept[static_cast<std::size_t>(x)];
+    }
     for (std::int64_t k = c1 + 1; k <= u2_; ++k) {
+        PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
         sum += r_[ik] * none_[ik] * second[ik];
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/bounds.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
 #include "stats/run_control.h"
@@ -49,6 +50,8 @@ TEST(CancelInLongLoops, EveryLoopThatGrowsWithTheLotOrTheSampleStops) {
         {"AOQ sum over a large acceptance number", [&] { SingleAOQ(ws, kLargestLot, SinglePlan{1000000000, 500000000}, 0.5); }},
         {"double plan OC", [&] { DoubleOC(ws, kLargestLot, DoublePlan{1000000000, 1000000000, 0, 1, 2}, 0.01); }},
         {"double plan effort", [&] { DoubleEffort(ws, kLargestLot, DoublePlan{1000000000, 1000000000, 0, 1, 2}, 0.01); }},
+        {"enclosure of a double plan with large acceptance numbers",
+         [] { EncloseDoubleAOQ(1000000000, DoublePlan{100000, 200000, 0, 5000, 20000}, 30000000); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
