@@ -193,8 +193,7 @@ private:
 
     Known At(std::int32_t n, double p, std::int32_t D) {
         const DoublePlan plan = PlanOfSize(n);
-        if (!stepwise_ && DoublePlanEvaluable(N_, plan) &&
-            plan.n1 + static_cast<std::int64_t>(plan.c2 - plan.c1) * plan.n2 > kEncloseFrom) {
+        if (!stepwise_ && DoublePlanEvaluable(N_, plan) && WorthEnclosing(plan)) {
             const OCEnclosure e = TermsAt(plan, D).OC(plan.c1);
             if (e.enclosed) return {n, p, e.value};
         }
@@ -266,9 +265,6 @@ private:
     const long double producer_min_;
     const double size_bound_;
     const std::int32_t d_alpha_, d_beta_;  // nonconforming items at the two points
-    // Plans that would pass over this many sample items to compute a value
-    // are enclosed first.
-    static constexpr std::int64_t kEncloseFrom = 1000;
     DoubleCombination k_;
     DoubleCombination best_;
     std::map<std::pair<std::int32_t, std::int32_t>, DoubleTerms> terms_;  // by first sample size and D

@@ -302,6 +302,11 @@ AOQEnclosure DoubleTerms::AOQ(std::int32_t c1) const {
     return out;
 }
 
+bool WorthEnclosing(const DoublePlan& plan) {
+    constexpr std::int64_t kSampleItems = 1000;  // passed over per computation
+    return plan.n1 + static_cast<std::int64_t>(plan.c2 - plan.c1) * plan.n2 > kSampleItems;
+}
+
 AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D) {
     return DoubleTerms(N, plan, D, true).AOQ(plan.c1);
 }

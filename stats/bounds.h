@@ -89,6 +89,11 @@ private:
     std::vector<long double> per_y_, per_s_lot_, per_s_step_;
 };
 
+// Whether enclosing the OC or AOQ of a double plan costs less than computing
+// it: the computation passes over the first sample once and over the second
+// sample c2 - c1 times, the enclosure costs O(c2 · c3).
+bool WorthEnclosing(const DoublePlan& plan);
+
 // DoubleAOQ at the lot quality D / N of a valid plan, and an upper bound of
 // the true OC there, from two log-space points and the recurrences:
 // O(c2 · c3) instead of c2 passes over the second sample. `enclosed` is false

@@ -207,16 +207,13 @@ AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan)
     const std::int64_t rounding_steps = static_cast<std::int64_t>(plan.n1) + plan.n2 + 4 * static_cast<std::int64_t>(plan.c3) + 64;
     // Lot qualities up to one half: a finer start finds the maximum early.
     constexpr std::int64_t kSeeds = 64;
-    constexpr std::int64_t kEncloseFrom = 1000;  // sample items passed over per computation
     const auto DefectsAt = [N](std::int64_t i) { return DefectCount(N, LotQuality(N, i)); };
     const auto compute = [&](std::int64_t i) {
         detail::AoqAndOC at;
         EvaluatePlan<true, true>(ws, quiet, N, DefectsAt(i), plan, at.oc, at.aoq);
         return at;
     };
-    // The enclosure costs O(c2 · c3) where the computation passes over the
-    // first sample once and over the second sample c2 - c1 times.
-    const bool worth_enclosing = plan.n1 + static_cast<std::int64_t>(plan.c2 - plan.c1) * plan.n2 > kEncloseFrom;
+    const bool worth_enclosing = WorthEnclosing(plan);
     const auto enclose = [&](std::int64_t i) {
         detail::AoqEnclosure out;
         if (!worth_enclosing) return out;
