@@ -19,7 +19,8 @@
 // therefore widened by the relative margin
 //     1e-9 + 8 · (sample items + 4 · acceptance number + 64) · 2^-53
 // and by an absolute 1e-290 for probabilities that fall into the subnormal
-// range; `rounding_steps` is the sum in brackets.
+// range; `rounding_steps` is the sum in brackets (RoundingMargin in
+// stats/bounds.h, which the enclosures and the double search use too).
 //
 // Enclosures. Where the plan offers a cheap enclosure of the AOQ that its
 // arithmetic would compute at D, and an upper bound of the OC there, the

@@ -311,8 +311,4 @@ AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32
     return DoubleTerms(N, plan, D, true).AOQ(plan.c1);
 }
 
-OCEnclosure EncloseDoubleOC(std::int32_t N, const DoublePlan& plan, std::int32_t D) {
-    return DoubleTerms(N, plan, D, false).OC(plan.c1);
-}
-
 }  // namespace stp

@@ -100,7 +100,5 @@ bool WorthEnclosing(const DoublePlan& plan);
 // where a support starts above 0, where D is 0 and where a probability lies
 // beyond the extended range.
 AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D);
-// DoubleOC at the lot quality D / N of a valid plan, the same way.
-OCEnclosure EncloseDoubleOC(std::int32_t N, const DoublePlan& plan, std::int32_t D);
 
 }  // namespace stp

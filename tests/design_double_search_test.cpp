@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "design/double_search.h"
+#include "stats/bounds.h"
+#include "stats/double_plan.h"
+#include "stats/kernel.h"
 
 namespace stp {
 namespace {
@@ -94,6 +97,25 @@ TEST(DoubleSearchWalk, SameAtTheEdges) {
         {100000, 5, 0.0, 0.04, 0.05, 0.1},  // no nonconforming item at palpha
     };
     for (const auto& d : designs) ExpectSameWalk(d);
+}
+
+TEST(DoubleSearchWalk, ValuesOnTheRiskItselfAreComputed) {
+    // beta set to the computed L(pbeta) of the first combination one size
+    // below its smallest sample: that size is still above beta, but only its
+    // computed value says so, for its enclosure holds beta itself. The plans
+    // are large enough to be enclosed first.
+    DoubleSearchDesign d{1000000, 1, 0.0002, 0.002, 0.05, 0.10};
+    Workspace ws;
+    ws.SizeFor(d.N);
+    const auto oc_at = [&](std::int32_t n) { return DoubleOC(ws, d.N, DoublePlan{n, n, 0, 1, 1}, d.pbeta); };
+    std::int32_t n = 1;
+    while (oc_at(n) >= d.beta) ++n;
+    ASSERT_TRUE(WorthEnclosing(DoublePlan{n - 1, n - 1, 0, 1, 1}));
+    d.beta = oc_at(n - 1);
+    const OCEnclosure e = DoubleTerms(d.N, DoublePlan{n - 1, n - 1, 0, 1, 1}, DefectCount(d.N, d.pbeta), false).OC(0);
+    ASSERT_TRUE(e.enclosed);
+    ASSERT_LT(e.value.low, d.beta);  // the enclosure alone cannot decide
+    ExpectSameWalk(d);
 }
 
 }  // namespace

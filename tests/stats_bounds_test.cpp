@@ -137,7 +137,7 @@ TEST(EncloseDoubleAOQ, HoldsDoubleAOQAndDoubleOCBitForBit) {
         EXPECT_GE(e.aoq.high, aoq);
         EXPECT_GE(e.oc_high, static_cast<long double>(oc));
         EXPECT_LE(e.aoq.high - e.aoq.low, 3e-9 * aoq + 1e-300);
-        const OCEnclosure o = EncloseDoubleOC(N, plan, D);
+        const OCEnclosure o = DoubleTerms(N, plan, D, false).OC(plan.c1);
         ASSERT_TRUE(o.enclosed);
         EXPECT_LE(o.value.low, oc);
         EXPECT_GE(o.value.high, oc);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -78,6 +79,22 @@ protected:
         EXPECT_LE(fast.evaluations, reference.evaluations);
         EXPECT_EQ(sink.events, reference_events);
         return fast.value;
+    }
+
+    // Valid plans drawn by `plan_of` from a fixed seed, each against the
+    // literal walk; one failing plan is enough to see a fault.
+    using Draw = std::function<std::int32_t(std::int32_t lo, std::int32_t hi)>;
+    void ExpectGeneratedAoqlsAsLiteralWalk(std::uint32_t seed, int rounds, const std::function<Plan(const Draw&)>& plan_of) {
+        std::mt19937 gen(seed);
+        const Draw draw = [&gen](std::int32_t lo, std::int32_t hi) {
+            return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen);
+        };
+        for (int round = 0; round < rounds; ++round) {
+            const Plan s = plan_of(draw);
+            SCOPED_TRACE(Describe(s));
+            ExpectAoqlAsLiteralWalk(s);
+            if (HasFailure()) return;
+        }
     }
 
     Workspace ws;
@@ -360,11 +377,7 @@ TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkBitForBit) {
 
 TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkOnGeneratedPlans) {
     // Valid plans of every shape on small lots, drawn with a fixed seed.
-    std::mt19937 gen(20240611);
-    auto draw = [&](std::int32_t lo, std::int32_t hi) {
-        return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen);
-    };
-    for (int round = 0; round < 200; ++round) {
+    ExpectGeneratedAoqlsAsLiteralWalk(20240611, 200, [](const Draw& draw) {
         Plan s{};
         s.N = draw(10, 500);
         s.n1 = draw(1, s.N - 2);
@@ -372,10 +385,8 @@ TEST_F(DoublePlanTest, AoqlMatchesTheLiteralWalkOnGeneratedPlans) {
         s.c1 = draw(0, std::min(s.n1 - 1, 12));
         s.c2 = draw(s.c1 + 1, std::min(s.n1, s.c1 + 8));
         s.c3 = draw(s.c2, std::min(s.n1 + s.n2, s.c2 + 12));
-        SCOPED_TRACE(Describe(s));
-        ExpectAoqlAsLiteralWalk(s);
-        if (HasFailure()) return;  // one generated plan is enough to see a fault
-    }
+        return s;
+    });
 }
 
 TEST_F(DoublePlanTest, AoqlOfLargeSecondSamplesMatchesTheLiteralWalk) {
@@ -391,11 +402,7 @@ TEST_F(DoublePlanTest, AoqlOfLargeSecondSamplesMatchesTheLiteralWalk) {
         SCOPED_TRACE(Describe(s));
         EXPECT_GT(ExpectAoqlAsLiteralWalk(s), 0.0);
     }
-    std::mt19937 gen(20261216);
-    auto draw = [&](std::int32_t lo, std::int32_t hi) {
-        return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen);
-    };
-    for (int round = 0; round < 40; ++round) {
+    ExpectGeneratedAoqlsAsLiteralWalk(20261216, 40, [](const Draw& draw) {
         Plan s{};
         s.N = draw(1000, 3000);
         s.n1 = draw(20, s.N / 3);
@@ -403,10 +410,8 @@ TEST_F(DoublePlanTest, AoqlOfLargeSecondSamplesMatchesTheLiteralWalk) {
         s.c1 = draw(0, std::min(s.n1 - 1, 10));
         s.c2 = draw(s.c1 + 1, std::min(s.n1, s.c1 + 20));
         s.c3 = draw(s.c2, std::min(s.n1 + s.n2, s.c2 + 30));
-        SCOPED_TRACE(Describe(s));
-        ExpectAoqlAsLiteralWalk(s);
-        if (HasFailure()) return;  // one generated plan is enough to see a fault
-    }
+        return s;
+    });
 }
 
 TEST_F(DoublePlanTest, AoqlKeepsTheKernelDiagnosticsOfLargeSecondSamples) {
