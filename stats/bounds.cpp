@@ -195,18 +195,22 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
 
     // The first sample's terms relative to P(X1 = 0).
     const LD NN = N, DD = D, nn1 = n1_;
-    accept_oc_.assign(size, 0.0L);
-    if (want_aoq_) accept_aoq_.assign(size, 0.0L);
+    accepted_oc_.assign(size, 0.0L);
+    if (want_aoq_) accepted_aoq_.assign(size, 0.0L);
     r_.assign(size, 0.0L);
-    LD r = 1.0L;
+    LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
     for (std::int64_t x = 0; x <= u2_; ++x) {
         PollCancelEvery(x);
         const LD xx = static_cast<LD>(x);
         const auto ix = static_cast<std::size_t>(x);
         if (x > 0) r = r * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
         r_[ix] = r;
-        accept_oc_[ix] = r;
-        if (want_aoq_) accept_aoq_[ix] = r * (DD - xx) / (NN - xx);
+        oc += r;
+        accepted_oc_[ix] = oc;
+        if (want_aoq_) {
+            aoq += r * (DD - xx) / (NN - xx);
+            accepted_aoq_[ix] = aoq;
+        }
     }
     rho_.assign(size, 1.0L);
     f_.assign(size, 0.0L);
@@ -216,7 +220,7 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
 }
 
 void DoubleTerms::ExtendTo(std::int32_t c3) {
-    if (!formed_) return;
+    if (!formed_ || c3 == c3_) return;
     if (c3 < c3_) {
         // the sums start again
         std::fill(rho_.begin(), rho_.end(), 1.0L);
@@ -261,22 +265,31 @@ void DoubleTerms::ExtendTo(std::int32_t c3) {
         g_[ix] = g;
         y_[ix] = std::max(y_[ix], top);
     }
+    FormTails();
+}
+
+// The terms of the counts that lead to a second sample, summed from the
+// largest count down: tail[k] holds the counts k … u2. Together with the
+// running sums of the terms accepted at once, each c1 then costs two reads.
+void DoubleTerms::FormTails() {
+    const std::size_t size = static_cast<std::size_t>(u2_) + 2;
+    tail_oc_.assign(size, 0.0L);
+    if (want_aoq_) tail_aoq_.assign(size, 0.0L);
+    for (std::int64_t k = u2_; k >= k_second_; --k) {
+        PollCancelEvery(k);
+        const auto ik = static_cast<std::size_t>(k);
+        const LD weight = r_[ik] * none_[ik];
+        tail_oc_[ik] = tail_oc_[ik + 1] + weight * f_[ik];
+        if (want_aoq_) tail_aoq_[ik] = tail_aoq_[ik + 1] + weight * g_[ik];
+    }
 }
 
 bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= k_second_); }
 
-Enclosure DoubleTerms::Sum(const std::vector<LD>& accept, const std::vector<LD>& second, std::int32_t c1) const {
-    const std::int64_t u1 = std::min(D_, c1);
-    LD sum = 0.0L;
-    for (std::int64_t x = 0; x <= u1; ++x) {
-        PollCancelEvery(x);
-        sum += accept[static_cast<std::size_t>(x)];
-    }
-    for (std::int64_t k = c1 + 1; k <= u2_; ++k) {
-        PollCancelEvery(k);
-        const auto ik = static_cast<std::size_t>(k);
-        sum += r_[ik] * none_[ik] * second[ik];
-    }
+Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD>& tail, std::int32_t c1) const {
+    const auto u1 = static_cast<std::size_t>(std::min(D_, c1));
+    const LD sum = accepted[std::min(u1, accepted.size() - 1)] +
+                   (c1 < u2_ ? tail[static_cast<std::size_t>(c1) + 1] : 0.0L);
     // This estimate: the logarithms and a few units of 2^-64 per step of the
     // recurrences and sums. The kernel's value: the measures' margin. Table
     // entries below the normal range are rounded absolutely.
@@ -290,14 +303,14 @@ Enclosure DoubleTerms::Sum(const std::vector<LD>& accept, const std::vector<LD>&
 
 OCEnclosure DoubleTerms::OC(std::int32_t c1) const {
     if (!Covers(c1)) return {};
-    return {Sum(accept_oc_, f_, c1), true};
+    return {Sum(accepted_oc_, tail_oc_, c1), true};
 }
 
 AOQEnclosure DoubleTerms::AOQ(std::int32_t c1) const {
     AOQEnclosure out;
     if (!Covers(c1) || !want_aoq_) return out;
-    out.aoq = Sum(accept_aoq_, g_, c1);
-    out.oc_high = Sum(accept_oc_, f_, c1).high;
+    out.aoq = Sum(accepted_aoq_, tail_aoq_, c1);
+    out.oc_high = Sum(accepted_oc_, tail_oc_, c1).high;
     out.enclosed = true;
     return out;
 }

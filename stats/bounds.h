@@ -56,7 +56,7 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
 
 // The terms of DoubleOC (and DoubleAOQ, when wanted) at the lot quality
 // D / N of valid plans (n1, n2, c1, c2, c3) that differ in c1 alone, from
-// two log-space points and the recurrences: O(c2 · c3) to form, O(c2) for
+// two log-space points and the recurrences: O(c2 · c3) to form, O(1) for
 // each c1. ExtendTo moves them on to a larger c3 at the cost of the terms
 // added. `plan.c1` is not used. An enclosure is offered where the supports
 // start at 0, D is not 0 and the probabilities lie within the extended range.
@@ -69,7 +69,8 @@ public:
 
 private:
     bool Covers(std::int32_t c1) const;
-    Enclosure Sum(const std::vector<long double>& accept, const std::vector<long double>& second,
+    void FormTails();
+    Enclosure Sum(const std::vector<long double>& accepted, const std::vector<long double>& tail,
                   std::int32_t c1) const;
 
     std::int32_t N_, n1_, n2_, D_;
@@ -80,12 +81,15 @@ private:
     long double first_ = 0.0L;   // the estimate of P(X1 = 0)
     long double est_ = 0.0L;     // the relative error of the logarithms taken
     // Relative to P(X1 = 0), by the count x found in the first sample:
-    // r_[x] = P(X1 = x) / P(X1 = 0), and the terms accepted at once.
-    std::vector<long double> r_, accept_oc_, accept_aoq_;
+    // r_[x] = P(X1 = x) / P(X1 = 0), and the running sums of the terms
+    // accepted at once, up to x.
+    std::vector<long double> r_, accepted_oc_, accepted_aoq_;
     // After k found in the first sample: P(Y = 0) of the second, the last
     // ratio P(Y = y_) / P(Y = 0) and the sums up to y_ (g_ weighted as the AOQ).
     std::vector<long double> none_, rho_, f_, g_;
     std::vector<std::int64_t> y_;
+    // The second-sample terms of the counts k … u2, from tail_[k] (OC and AOQ).
+    std::vector<long double> tail_oc_, tail_aoq_;
     std::vector<long double> per_y_, per_s_lot_, per_s_step_;
 };
 
