@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "design/number_texts.h"
 #include "stats/bounds.h"
@@ -43,9 +44,11 @@ public:
         // that DoubleOC accepts (n1 + n2 below N); the evaluation takes the rest.
         if (ws_.control) ws_.control->SetSpan(0.0, 0.8);
         for (k_.c2 = 1;; ++k_.c2) {
-            if (!C3Pass()) return;
-            if (k_.c2 == N_ || BestReachesStart()) return;
+            if (!C3Pass()) break;
+            if (k_.c2 == N_ || BestReachesStart()) break;
         }
+        // The size the walk ended with is reported.
+        if (!chain_known_) SmallestSampleAfterGap();
     }
 
     DoubleSearchResult Result() const { return {Found(), best_, successes_, k_.n}; }
@@ -79,21 +82,29 @@ private:
     // when the whole search ends.
     bool C1Pass() {
         k_.n = m_;
+        chain_known_ = true;
         for (k_.c1 = 0;; ++k_.c1) {
             Examine();
             if (NothingLeftToAccept()) return false;
-            if (static_cast<std::int64_t>(k_.c1 + 1) * (faktor_ + 1) >= k_.c3 || k_.c1 + 1 == k_.c2 ||
-                BestReachesStart())
-                return true;
+            if (k_.c1 == LastC1() || BestReachesStart()) return true;
+            if (CountRestAtBest()) return true;
         }
+    }
+
+    // The last c1 of the current c3: (c1 + 1)·(faktor + 1) reaches c3, or
+    // c1 + 1 reaches c2.
+    std::int32_t LastC1() const {
+        const std::int64_t by_c3 = (static_cast<std::int64_t>(k_.c3) + faktor_) / (faktor_ + 1) - 1;
+        return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(k_.c2 - 1, by_c3)));
     }
 
     // One combination: its smallest sample, the producer's point, the record.
     void Examine() {
-        if (ws_.control)
+        if (ws_.control && (examined_++ & 1023) == 0)
             ws_.control->SetStatus("Suche: c1 = " + PlainInteger(k_.c1) + ", c2 = " + PlainInteger(k_.c2) +
                                    ", c3 = " + PlainInteger(k_.c3) + ", n = " + PlainInteger(k_.n));
-        Known l_beta = SmallestSample();
+        if (FailsProducerFromStart()) return;
+        Known l_beta = chain_known_ ? SmallestSample() : SmallestSampleAfterGap();
         if (k_.c1 == 0 && k_.c3 == k_.c2) m_ = k_.n;
         Known l_alpha = At(k_.n, P_.palpha, d_alpha_);
         if (trace_.brief)
@@ -107,6 +118,150 @@ private:
                 best_n_ = k_.n;
             }
         }
+    }
+
+    // Without a trace line to write, a combination whose L(palpha) lies
+    // below 1 - alpha already at its start size cannot meet the producer's
+    // point at any larger size (the OC falls as the samples grow), so it is
+    // no success whatever its smallest size. That size is then needed only
+    // as the start of the next c1, and the chain of sizes is followed up
+    // only when a later combination needs its start (ResolveChain). From the
+    // start of a combination whose own size is not known, every later size
+    // of the chain is at least as large.
+    bool FailsProducerFromStart() {
+        if (trace_.brief || stepwise_ || (k_.c1 == 0 && k_.c3 == k_.c2)) return false;
+        const std::int32_t start = chain_known_ ? k_.n : chain_start_;
+        const DoublePlan plan = PlanOfSize(start);
+        if (!DoublePlanEvaluable(N_, plan) || !WorthEnclosing(plan)) return false;
+        const OCEnclosure e = TermsAt(plan, d_alpha_).OC(k_.c1);
+        if (!e.enclosed) return false;
+        // The largest size the walk can reach: the margin of every size up to it.
+        const long double rel = RoundingMargin(Steps(best_n_));
+        if (static_cast<long double>(e.value.high) * (1.0L + rel) / (1.0L - rel) >= producer_min_) return false;
+        if (chain_known_) {
+            chain_known_ = false;
+            chain_c1_ = k_.c1;
+            chain_start_ = k_.n;
+        }
+        return true;
+    }
+
+    // Once a combination's size is the best size, every later c1 of this c3
+    // starts there and stays there (the walk never goes past the best
+    // size): without a trace line to write, each of them is a success
+    // exactly when its L(pbeta) at that size is below beta and its
+    // L(palpha) reaches 1 - alpha. Both rise with c1, so each is decided
+    // for the whole range by bisection on enclosures and computed only
+    // where an enclosure lies within the rounding band. Returns false,
+    // leaving the walk to go on one c1 after the other, where the values
+    // are not all enclosed.
+    bool CountRestAtBest() {
+        if (trace_.brief || stepwise_ || !Found()) return false;
+        const std::int32_t n = chain_known_ ? k_.n : chain_start_;
+        if (n < best_n_) return false;
+        const std::int32_t lo = k_.c1 + 1, hi = LastC1();
+        const DoublePlan last = PlanWith(n, hi);
+        if (!DoublePlanEvaluable(N_, last) || !WorthEnclosing(last)) return false;
+        const DoubleTerms& alpha_terms = TermsAt(last, d_alpha_);
+        const DoubleTerms& beta_terms = TermsAt(last, d_beta_);
+        if (!alpha_terms.OC(lo).enclosed || !beta_terms.OC(lo).enclosed) return false;
+        const std::vector<char> meets = RisesTo(alpha_terms, n, P_.palpha, producer_min_, lo, hi);
+        const std::vector<char> above = RisesTo(beta_terms, n, P_.pbeta, P_.beta, lo, hi);
+        for (std::size_t i = 0; i < meets.size(); ++i)
+            if (meets[i] && !above[i]) ++successes_;
+        k_.c1 = hi;
+        k_.n = n;
+        chain_known_ = true;
+        return true;
+    }
+
+    // For c1 = lo … hi at first size n, whether the computed OC at p is at
+    // least `threshold`, for an OC that rises with c1 in truth and is
+    // enclosed for each of these c1: a value clear of the threshold by the
+    // rounding margin decides every c1 below it (when under) or above it
+    // (when over); the rest are decided one by one.
+    std::vector<char> RisesTo(const DoubleTerms& terms, std::int32_t n, double p, long double threshold,
+                              std::int32_t lo, std::int32_t hi) {
+        const long double rel = RoundingMargin(Steps(n));
+        std::int32_t under = lo - 1, over = hi + 1;  // every c1 up to `under` is below, from `over` on at or above
+        while (over - under > 1) {
+            const std::int32_t mid = under + (over - under) / 2;
+            const Enclosure e = terms.OC(mid).value;
+            if (static_cast<long double>(e.high) * (1.0L + rel) / (1.0L - rel) + 2.0e-290L < threshold) {
+                under = mid;
+            } else if ((static_cast<long double>(e.low) - 2.0e-290L) * (1.0L - rel) / (1.0L + rel) >= threshold) {
+                over = mid;
+            } else {
+                break;
+            }
+        }
+        std::vector<char> out(static_cast<std::size_t>(hi - lo + 1), 0);
+        for (std::int32_t c1 = lo; c1 <= hi; ++c1) {
+            char& at = out[static_cast<std::size_t>(c1 - lo)];
+            if (c1 <= under || c1 >= over) {
+                at = c1 >= over;
+                continue;
+            }
+            const Enclosure e = terms.OC(c1).value;
+            if (static_cast<long double>(e.low) >= threshold) {
+                at = 1;
+            } else if (static_cast<long double>(e.high) >= threshold) {
+                at = static_cast<long double>(DoubleOC(ws_, N_, PlanWith(n, c1), p)) >= threshold;
+            }
+        }
+        return out;
+    }
+
+    // SmallestSample of the current combination after combinations whose
+    // sizes were passed over. The search starts from the start of the
+    // first of them. The OC rises with c1, so where it finds a size T
+    // whose L(pbeta) lies so far below beta that the combinations passed
+    // over are below beta there too, each of their sizes is at most T, and
+    // the sizes before T, above beta for the current combination, are its
+    // smallest sizes' neighbours no more: T is its size in the walk. Where
+    // the search reaches the best size, only a combination whose size
+    // before was the best size itself could become a success, which is
+    // ruled out first. Otherwise the sizes passed over are found one by one.
+    Known SmallestSampleAfterGap() {
+        k_.n = chain_start_;
+        Known l_beta = SmallestSample();
+        const bool settled = k_.n < best_n_ ? ClearlyBelowBeta(l_beta)
+                                            : chain_start_ >= best_n_ || NoSuccessAtBest();
+        if (!settled) {
+            const std::int32_t current = k_.c1;
+            k_.n = chain_start_;
+            for (k_.c1 = chain_c1_; k_.c1 < current; ++k_.c1) SmallestSample();
+            k_.c1 = current;
+            l_beta = SmallestSample();
+        }
+        chain_known_ = true;
+        return l_beta;
+    }
+
+    // Whether L(pbeta) at l.n lies so far below beta that the computed
+    // value of every smaller c1 at that size, which is at most as large in
+    // truth, is below beta too.
+    bool ClearlyBelowBeta(Known& l) {
+        const long double rel = RoundingMargin(Steps(l.n));
+        const long double limit = static_cast<long double>(P_.beta) * (1.0L - rel) / (1.0L + rel) - 2.0e-290L;
+        if (static_cast<long double>(l.value.high) < limit) return true;
+        Settle(l);
+        return static_cast<long double>(l.value.high) < limit;
+    }
+
+    // At the best size itself, the current combination is no success:
+    // L(pbeta) is not below beta there, or L(palpha) not above 1 - alpha.
+    bool NoSuccessAtBest() {
+        Known l_beta = At(best_n_, P_.pbeta, d_beta_);
+        if (AtOrAboveBeta(l_beta)) return true;
+        Known l_alpha = At(best_n_, P_.palpha, d_alpha_);
+        return !MeetsProducer(l_alpha);
+    }
+
+    // The longest chain of rounded steps of the measures for a plan of
+    // first sample size n with the current acceptance numbers.
+    std::int64_t Steps(std::int32_t n) const {
+        return static_cast<std::int64_t>(n) + SecondSample(faktor_, n) + 4 * static_cast<std::int64_t>(k_.c3) + 64;
     }
 
     // Raises n until L(pbeta) is below beta or n reaches the best size;
@@ -172,9 +327,7 @@ private:
     // computed at or above beta too. The margin is the relative rounding
     // bound of the measures for this plan, taken twice.
     bool ClearOfBeta(Known& l) {
-        const std::int64_t steps = static_cast<std::int64_t>(l.n) + SecondSample(faktor_, l.n) +
-                                   4 * static_cast<std::int64_t>(k_.c3) + 64;
-        const long double rel = RoundingMargin(steps);
+        const long double rel = RoundingMargin(Steps(l.n));
         const long double needed = (static_cast<long double>(P_.beta) + 2.0e-290L) * (1.0L + rel) / (1.0L - rel);
         if (static_cast<long double>(l.value.low) >= needed) return true;
         Settle(l);
@@ -189,7 +342,10 @@ private:
         return At(n, P_.pbeta, d_beta_);
     }
 
-    DoublePlan PlanOfSize(std::int32_t n) const { return {n, SecondSample(faktor_, n), k_.c1, k_.c2, k_.c3}; }
+    DoublePlan PlanOfSize(std::int32_t n) const { return PlanWith(n, k_.c1); }
+    DoublePlan PlanWith(std::int32_t n, std::int32_t c1) const {
+        return {n, SecondSample(faktor_, n), c1, k_.c2, k_.c3};
+    }
 
     Known At(std::int32_t n, double p, std::int32_t D) {
         const DoublePlan plan = PlanOfSize(n);
@@ -269,7 +425,12 @@ private:
     DoubleCombination best_;
     std::map<std::pair<std::int32_t, std::int32_t>, DoubleTerms> terms_;  // by first sample size and D
     std::int32_t terms_c2_ = -1;
+    // Whether k_.n holds the smallest size of the combination before; if
+    // not, the chain goes on from chain_start_, the start of chain_c1_.
+    bool chain_known_ = true;
+    std::int32_t chain_c1_ = 0, chain_start_ = 0;
     std::int32_t successes_ = 0;
+    std::uint32_t examined_ = 0;  // combinations, for the status text
 };
 
 }  // namespace

@@ -221,6 +221,17 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
 
 void DoubleTerms::ExtendTo(std::int32_t c3) {
     if (!formed_ || c3 == c3_) return;
+    if (!want_aoq_) {
+        const std::int64_t covered = u2_ - diagonal_low_ + 1;
+        if (c3 > c3_ && c3_ >= 0 && c3 < D_ && (static_cast<std::int64_t>(c3) - c3_) * covered < c3 + u2_) {
+            StepDiagonal(c3);
+        } else {
+            c3_ = c3;
+            FormDiagonal();
+        }
+        FormTails();
+        return;
+    }
     if (c3 < c3_) {
         // the sums start again
         std::fill(rho_.begin(), rho_.end(), 1.0L);
@@ -268,6 +279,75 @@ void DoubleTerms::ExtendTo(std::int32_t c3) {
     FormTails();
 }
 
+// The OC alone needs of the second sample after k found in the first only
+// its distribution function at c3 - k, F(c3 - k; D - k), of a lot of rest
+// items holding D - k nonconforming ones. Along that diagonal t - d stays
+// c3 - D, and a lot with one nonconforming item more differs by the chance
+// that it lies in the sample:
+//   F(t + 1; d + 1) = F(t; d) + P(t + 1; d + 1) · (d - t) / (d + 1),
+//   P(t + 1; d + 1) = P(t; d) · (d + 1)(n2 - t) / ((t + 1)(rest - d)),
+// all terms positive. From the largest count, whose distribution is summed
+// from P(0) up to its diagonal point, each smaller count then costs a step:
+// O(c3 + c2) in all. f_[k] holds F itself and rho_[k] the diagonal point.
+void DoubleTerms::FormDiagonal() {
+    diagonal_low_ = k_second_;
+    if (k_second_ > u2_) return;
+    if (c3_ >= D_) {
+        // every second sample is accepted
+        for (std::int64_t k = k_second_; k <= u2_; ++k) f_[static_cast<std::size_t>(k)] = 1.0L;
+        return;
+    }
+    const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
+    LD d = static_cast<LD>(D_ - u2_), t = static_cast<LD>(c3_ - u2_);
+    // The largest count's distribution up to t (below d, as c3 < D).
+    const std::int64_t top = std::min<std::int64_t>(static_cast<std::int64_t>(c3_) - u2_, n2_);
+    LD point = none_[static_cast<std::size_t>(u2_)], sum = point;
+    for (std::int64_t y = 1; y <= top; ++y) {
+        PollCancelEvery(y);
+        const LD yy = static_cast<LD>(y);
+        point = point * ((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy);
+        sum += point;
+    }
+    if (static_cast<std::int64_t>(c3_) - u2_ > n2_) point = 0.0L;  // beyond the sample
+    f_[static_cast<std::size_t>(u2_)] = sum;
+    rho_[static_cast<std::size_t>(u2_)] = point;
+    for (std::int64_t k = u2_ - 1; k >= k_second_; --k) {
+        PollCancelEvery(k);
+        if (point != 0.0L && point < 0x1p-16000L) return;  // the next steps would leave the extended range
+        point = point * ((d + 1) * (nn2 - t)) / ((t + 1) * (rest - d));
+        sum += point * (d - t) / (d + 1);
+        d += 1;
+        t += 1;
+        f_[static_cast<std::size_t>(k)] = sum;
+        rho_[static_cast<std::size_t>(k)] = point;
+        diagonal_low_ = static_cast<std::int32_t>(k);
+    }
+}
+
+// The diagonal moved on to a larger c3 below D: each count's distribution
+// gains its next points, from the point kept in rho_[k], P(c3 - k; D - k).
+// Points past the mode only shrink, so none leaves the extended range in a
+// way that matters.
+void DoubleTerms::StepDiagonal(std::int32_t c3) {
+    const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
+    for (std::int64_t k = diagonal_low_; k <= u2_; ++k) {
+        PollCancelEvery(k);
+        const auto ik = static_cast<std::size_t>(k);
+        const LD d = static_cast<LD>(D_ - k);
+        const std::int64_t top = std::min<std::int64_t>(static_cast<std::int64_t>(c3) - k, n2_);
+        LD point = rho_[ik], sum = f_[ik];
+        for (std::int64_t y = static_cast<std::int64_t>(c3_) - k + 1; y <= top; ++y) {
+            const LD yy = static_cast<LD>(y);
+            point = point * ((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy);
+            sum += point;
+        }
+        if (static_cast<std::int64_t>(c3) - k > n2_) point = 0.0L;  // beyond the sample
+        rho_[ik] = point;
+        f_[ik] = sum;
+    }
+    c3_ = c3;
+}
+
 // The terms of the counts that lead to a second sample, summed from the
 // largest count down: tail[k] holds the counts k … u2. Together with the
 // running sums of the terms accepted at once, each c1 then costs two reads.
@@ -275,16 +355,18 @@ void DoubleTerms::FormTails() {
     const std::size_t size = static_cast<std::size_t>(u2_) + 2;
     tail_oc_.assign(size, 0.0L);
     if (want_aoq_) tail_aoq_.assign(size, 0.0L);
-    for (std::int64_t k = u2_; k >= k_second_; --k) {
+    for (std::int64_t k = u2_; k >= LowestCovered(); --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
-        const LD weight = r_[ik] * none_[ik];
+        const LD weight = want_aoq_ ? r_[ik] * none_[ik] : r_[ik];
         tail_oc_[ik] = tail_oc_[ik + 1] + weight * f_[ik];
         if (want_aoq_) tail_aoq_[ik] = tail_aoq_[ik + 1] + weight * g_[ik];
     }
 }
 
-bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= k_second_); }
+std::int32_t DoubleTerms::LowestCovered() const { return want_aoq_ ? k_second_ : diagonal_low_; }
+
+bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= LowestCovered()); }
 
 Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD>& tail, std::int32_t c1) const {
     const auto u1 = static_cast<std::size_t>(std::min(D_, c1));

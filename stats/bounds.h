@@ -69,6 +69,9 @@ public:
 
 private:
     bool Covers(std::int32_t c1) const;
+    std::int32_t LowestCovered() const;
+    void FormDiagonal();
+    void StepDiagonal(std::int32_t c3);
     void FormTails();
     Enclosure Sum(const std::vector<long double>& accepted, const std::vector<long double>& tail,
                   std::int32_t c1) const;
@@ -78,6 +81,7 @@ private:
     bool formed_ = false;
     std::int32_t u2_ = 0, c3_ = -1;
     std::int32_t k_second_ = 0;  // the first count of the first sample whose second sample is enclosed
+    std::int32_t diagonal_low_ = 0;  // the same for the OC alone, at the current c3
     long double first_ = 0.0L;   // the estimate of P(X1 = 0)
     long double est_ = 0.0L;     // the relative error of the logarithms taken
     // Relative to P(X1 = 0), by the count x found in the first sample:
