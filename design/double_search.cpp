@@ -70,6 +70,7 @@ private:
     // c3 = c2, c2 + 1, … up to (faktor + 1)·c2 + faktor - 1; false when the
     // whole search ends.
     bool C3Pass() {
+        known_above_.clear();
         for (k_.c3 = k_.c2;; ++k_.c3) {
             if (!C1Pass()) return false;
             if (static_cast<long double>(k_.c3) + 1 >= static_cast<long double>(faktor_ + 1) * k_.c2 + faktor_ ||
@@ -276,11 +277,43 @@ private:
     // above beta as well.
     Known SmallestSample() {
         const std::int32_t start = k_.n;
+        const std::int32_t known_above = KnownAbove();
+        if (known_above >= start && start < best_n_) {
+            // L(pbeta) of the start size is at least beta, as the walk finds.
+            const Known certified{known_above, P_.pbeta, {P_.beta, 2.0, false}};
+            if (known_above < best_n_ - 1) return Gallop(start, certified, true);
+            k_.n = best_n_;
+            return {best_n_ - 1, P_.pbeta, certified.value};
+        }
         Known first = PbetaAt(start);
         if (trace_.brief) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(first));
         if (!AtOrAboveBeta(first) || start >= best_n_) return first;
         if (trace_.full || stepwise_) return Stepwise(start, first, trace_.full);
-        return Gallop(start, first);
+        return Gallop(start, first, false);
+    }
+
+    // Without a trace line to write: the largest size up to which the
+    // current combination's L(pbeta) is known to be computed at or above
+    // beta from an earlier combination of this c2 with the same c1 and a
+    // smaller c3, whose OC is at most as large in truth (0 if none).
+    std::int32_t KnownAbove() const {
+        if (trace_.brief || stepwise_ || static_cast<std::size_t>(k_.c1) >= known_above_.size()) return 0;
+        return known_above_[static_cast<std::size_t>(k_.c1)];
+    }
+
+    // Keeps l.n as known to be above beta for the later c3 of this c2 with
+    // the same c1 where its value is clear of beta by the margin of the
+    // largest such c3.
+    void KeepKnownAbove(const Known& l) {
+        if (trace_.brief || stepwise_) return;
+        const std::int64_t largest_c3 = static_cast<std::int64_t>(faktor_ + 1) * k_.c2 + faktor_;
+        const long double rel = RoundingMargin(static_cast<std::int64_t>(l.n) + SecondSample(faktor_, l.n) +
+                                               4 * largest_c3 + 64);
+        const long double needed = (static_cast<long double>(P_.beta) + 2.0e-290L) * (1.0L + rel) / (1.0L - rel);
+        if (static_cast<long double>(l.value.low) < needed) return;
+        const auto c1 = static_cast<std::size_t>(k_.c1);
+        if (known_above_.size() <= c1) known_above_.resize(c1 + 1, 0);
+        known_above_[c1] = std::max(known_above_[c1], l.n);
     }
 
     // The walk one size after the other from `from`, whose L(pbeta) is
@@ -299,7 +332,9 @@ private:
 
     // Sizes start + 1, + 2, + 4, … below the best size until one falls below
     // beta, then bisection down to the first such size.
-    Known Gallop(std::int32_t start, const Known& l_start) {
+    // `certified`: every size up to l_start.n is known to be at or above
+    // beta (KnownAbove), and the start size's value is not computed.
+    Known Gallop(std::int32_t start, const Known& l_start, bool certified) {
         Known above = l_start;  // L(pbeta) at least beta
         Known below{best_n_, P_.pbeta, {}};  // L(pbeta) below beta, or the best size
         for (std::int64_t step = 1;; step *= 2) {
@@ -316,7 +351,10 @@ private:
             Known l = PbetaAt(above.n + (below.n - above.n) / 2);
             (AtOrAboveBeta(l) ? above : below) = l;
         }
-        if (!ClearOfBeta(above)) return Stepwise(start, l_start, false);
+        if (!(certified && above.n == l_start.n)) {
+            if (!ClearOfBeta(above)) return Stepwise(start, certified ? PbetaAt(start) : l_start, false);
+            KeepKnownAbove(above);
+        }
         k_.n = below.n;
         // Reaching the best size, the walk ends with the value of the size before it.
         return below.n == best_n_ ? above : below;
@@ -431,6 +469,7 @@ private:
     std::int32_t chain_c1_ = 0, chain_start_ = 0;
     std::int32_t successes_ = 0;
     std::uint32_t examined_ = 0;  // combinations, for the status text
+    std::vector<std::int32_t> known_above_;  // by c1, for the current c2 (KnownAbove)
 };
 
 }  // namespace
