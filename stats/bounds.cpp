@@ -402,8 +402,91 @@ bool WorthEnclosing(const DoublePlan& plan) {
     return plan.n1 + static_cast<std::int64_t>(plan.c2 - plan.c1) * plan.n2 > kSampleItems;
 }
 
+DoubleAOQEnclosures::DoubleAOQEnclosures(std::int32_t N, const DoublePlan& plan) : N_(N), plan_(plan) {
+    const auto [n1, n2, c1, c2, c3] = plan;
+    const std::int64_t m = static_cast<std::int64_t>(n1) + n2;
+    const LD mm = static_cast<LD>(m), nn1 = n1;
+    second_.assign(static_cast<std::size_t>(c3) + 1, 0.0L);
+    for (std::int64_t s = c1 + 1; s <= c3; ++s) {
+        PollCancelEvery(s);
+        // the first sample's counts k in c1 + 1 … c2 that leave s - k for a
+        // second sample of n2 items
+        const std::int64_t lo = std::max<std::int64_t>(c1 + 1, s - n2);
+        const std::int64_t hi = std::min<std::int64_t>({c2, s, n1});
+        if (lo > hi) continue;
+        // from the mode outwards, where the terms only shrink
+        const std::int64_t mode = std::clamp<std::int64_t>((static_cast<std::int64_t>(n1) + 1) * (s + 1) / (m + 2), lo, hi);
+        const LD log_mode = detail::LogPointProbability(m, s, n1, mode);
+        if (!(log_mode > kLogFloor)) continue;  // below any weight that shows
+        est_ = std::max(est_, LogMargin(fabsl(log_mode)));
+        const LD ss = static_cast<LD>(s);
+        const LD h_mode = expl(log_mode);
+        LD sum = h_mode, h = h_mode;
+        for (std::int64_t k = mode; k < hi; ++k) {
+            PollCancelEvery(k);
+            const LD kk = static_cast<LD>(k);
+            h = h * ((ss - kk) * (nn1 - kk)) / ((kk + 1) * (mm - ss - nn1 + kk + 1));
+            sum += h;
+        }
+        h = h_mode;
+        for (std::int64_t k = mode; k > lo; --k) {
+            PollCancelEvery(k);
+            const LD kk = static_cast<LD>(k);
+            h = h * (kk * (mm - ss - nn1 + kk)) / ((ss - kk + 1) * (nn1 - kk + 1));
+            sum += h;
+        }
+        second_[static_cast<std::size_t>(s)] = sum;
+    }
+}
+
+AOQEnclosure DoubleAOQEnclosures::At(std::int32_t D) const {
+    const auto [n1, n2, c1, c2, c3] = plan_;
+    const std::int64_t m = static_cast<std::int64_t>(n1) + n2;
+    if (D <= 0 || m + D > N_) return DoubleTerms(N_, plan_, D, true).AOQ(c1);
+    const LD log_first = detail::LogPointProbability(N_, D, n1, 0);
+    const LD log_both = detail::LogPointProbability(N_, D, m, 0);
+    if (!(log_first > kLogFloor) || !(log_both > kLogFloor)) return {};
+    const LD NN = N_, DD = D, nn1 = n1, mm = static_cast<LD>(m);
+    // Accepted at once: the first sample's counts up to c1.
+    LD oc = 0.0L, aoq = 0.0L, p = expl(log_first);
+    const std::int64_t u1 = std::min(D, c1);
+    for (std::int64_t x = 0; x <= u1; ++x) {
+        PollCancelEvery(x);
+        const LD xx = static_cast<LD>(x);
+        if (x > 0) p = p * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
+        oc += p;
+        aoq += p * (DD - xx) / (NN - xx);
+    }
+    // Accepted after the second sample: the count s of both samples, up to c3.
+    p = expl(log_both);
+    const std::int64_t top = std::min(D, c3);
+    for (std::int64_t s = 0; s <= top; ++s) {
+        PollCancelEvery(s);
+        const LD ss = static_cast<LD>(s);
+        if (s > 0) p = p * ((DD - ss + 1) * (mm - ss + 1)) / ((NN - DD - mm + ss) * ss);
+        if (s <= c1) continue;
+        const LD term = p * second_[static_cast<std::size_t>(s)];
+        oc += term;
+        aoq += term * (DD - ss) / (NN - ss);
+    }
+    // This estimate: the logarithms and a few units of 2^-64 per step of the
+    // recurrences and sums. The kernel's value: the measures' margin. Table
+    // entries below the normal range are rounded absolutely.
+    const LD est = est_ + LogMargin(fabsl(log_first)) + LogMargin(fabsl(log_both)) +
+                   (4.0L * static_cast<LD>(c2 + c3) + 16.0L) * 0x1p-62L;
+    const LD kernel = RoundingMargin(m + 4 * static_cast<std::int64_t>(c3) + 64);
+    const LD subnormal = static_cast<LD>(std::min(D, c2) + 2) * static_cast<LD>(c3 + 4) * 0x1p-1072L;
+    const LD wide = (1.0L + est) * (1.0L + kernel);
+    const LD narrow = (1.0L - est) * (1.0L - kernel);
+    AOQEnclosure out;
+    out.aoq = Outwards(aoq * narrow - subnormal, aoq * wide + subnormal);
+    out.oc_high = Outwards(oc * narrow - subnormal, oc * wide + subnormal).high;
+    out.enclosed = true;
+    return out;
+}
+
 AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D) {
-    return DoubleTerms(N, plan, D, true).AOQ(plan.c1);
+    return DoubleAOQEnclosures(N, plan).At(D);
 }
 
 }  // namespace stp

@@ -102,11 +102,30 @@ private:
 // sample c2 - c1 times, the enclosure costs O(c2 · c3).
 bool WorthEnclosing(const DoublePlan& plan);
 
-// DoubleAOQ at the lot quality D / N of a valid plan, and an upper bound of
-// the true OC there, from two log-space points and the recurrences:
-// O(c2 · c3) instead of c2 passes over the second sample. `enclosed` is false
-// where a support starts above 0, where D is 0 and where a probability lies
-// beyond the extended range.
+// DoubleAOQ at the lot qualities D / N of one valid plan, and an upper bound
+// of the true OC there. Both samples together are a sample of n1 + n2
+// items; given its count s of nonconforming items, the first sample's count
+// follows the hypergeometric law of n1 draws from n1 + n2 items of which s
+// are nonconforming, whatever the lot. So the terms that lead to a second
+// sample are the law of s in the lot, weighted by the chance Q(s) that the
+// first sample's count lies in c1 + 1 … c2: Q is formed once for the plan
+// (O(c2 · c3)), and each lot quality then costs O(c1 + c3). Where the
+// combined sample's support starts above 0, the terms of DoubleTerms are
+// used. `enclosed` is false where D is 0, where a support starts above 0
+// and where a probability lies beyond the extended range.
+class DoubleAOQEnclosures {
+public:
+    DoubleAOQEnclosures(std::int32_t N, const DoublePlan& plan);
+    AOQEnclosure At(std::int32_t D) const;
+
+private:
+    std::int32_t N_;
+    DoublePlan plan_;
+    std::vector<long double> second_;  // Q(s) by s = 0 … c3 (0 up to c1)
+    long double est_ = 0.0L;            // the relative error of the logarithms taken for Q
+};
+
+// DoubleAOQEnclosures(N, plan).At(D).
 AOQEnclosure EncloseDoubleAOQ(std::int32_t N, const DoublePlan& plan, std::int32_t D);
 
 }  // namespace stp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "stats/double_plan_detail.h"
 #include "stats/kernel.h"
@@ -214,10 +215,12 @@ AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan)
         return at;
     };
     const bool worth_enclosing = WorthEnclosing(plan);
+    std::optional<DoubleAOQEnclosures> enclosures;
+    if (worth_enclosing) enclosures.emplace(N, plan);
     const auto enclose = [&](std::int64_t i) {
         detail::AoqEnclosure out;
         if (!worth_enclosing) return out;
-        const AOQEnclosure e = EncloseDoubleAOQ(N, plan, DefectsAt(i));
+        const AOQEnclosure e = enclosures->At(DefectsAt(i));
         out.enclosed = e.enclosed;
         out.aoq_low = e.aoq.low;
         out.aoq_high = e.aoq.high;
