@@ -399,13 +399,21 @@ private:
     // and moved on as c3 grows.
     const DoubleTerms& TermsAt(const DoublePlan& plan, std::int32_t D) {
         if (terms_c2_ != k_.c2) {
+            // their storage serves the next c2
+            for (auto& [key, terms] : terms_) spare_terms_.push_back(std::move(terms));
             terms_.clear();
             terms_c2_ = k_.c2;
         }
         const auto key = std::make_pair(plan.n1, D);
         auto it = terms_.find(key);
         if (it == terms_.end()) {
-            it = terms_.emplace(key, DoubleTerms(N_, plan, D, false)).first;
+            if (spare_terms_.empty()) {
+                it = terms_.emplace(key, DoubleTerms(N_, plan, D, false)).first;
+            } else {
+                it = terms_.emplace(key, std::move(spare_terms_.back())).first;
+                spare_terms_.pop_back();
+                it->second.Form(N_, plan, D, false);
+            }
         } else {
             it->second.ExtendTo(plan.c3);
         }
@@ -463,6 +471,7 @@ private:
     DoubleCombination best_;
     std::map<std::pair<std::int32_t, std::int32_t>, DoubleTerms> terms_;  // by first sample size and D
     std::int32_t terms_c2_ = -1;
+    std::vector<DoubleTerms> spare_terms_;
     // Whether k_.n holds the smallest size of the combination before; if
     // not, the chain goes on from chain_start_, the start of chain_c1_.
     bool chain_known_ = true;

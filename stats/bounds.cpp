@@ -156,11 +156,25 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
     return out;
 }
 
-DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq)
-    : N_(N), n1_(plan.n1), n2_(plan.n2), D_(D), want_aoq_(want_aoq) {
+DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq) {
+    Form(N, plan, D, want_aoq);
+}
+
+void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq) {
+    N_ = N;
+    n1_ = plan.n1;
+    n2_ = plan.n2;
+    D_ = D;
+    want_aoq_ = want_aoq;
+    formed_ = false;
+    c3_ = -1;
+    first_ = est_ = 0.0L;
+    per_y_.clear();
+    per_s_lot_.clear();
+    per_s_step_.clear();
     const std::int64_t rest = static_cast<std::int64_t>(N) - n1_;
     u2_ = std::min(D, plan.c2);
-    k_second_ = u2_ + 1;
+    k_second_ = diagonal_low_ = u2_ + 1;
     // A first sample whose support starts above 0 and the empty lot are left to the kernel.
     if (D <= 0 || static_cast<std::int64_t>(n1_) + D > N) return;
     const LD log_first = detail::LogPointProbability(N, D, n1_, 0);
@@ -179,7 +193,12 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
     if (k_support <= u2_) {
         const std::int64_t d_min = D - u2_;  // nonconforming items left after the most found
         const LD log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, n2_, 0);
-        if (log_top > kLogFloor) {
+        if (log_top > kLogFloor && !want_aoq_) {
+            // the OC's diagonal starts from the top alone (FormDiagonal)
+            est_ += LogMargin(fabsl(log_top));
+            none_[static_cast<std::size_t>(u2_)] = expl(log_top);
+            k_second_ = static_cast<std::int32_t>(k_support);
+        } else if (log_top > kLogFloor) {
             est_ += LogMargin(fabsl(log_top));
             LD h = expl(log_top);
             for (std::int64_t k = u2_; k >= k_support && h > 0x1p-15000L; --k) {
@@ -214,8 +233,10 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
     }
     rho_.assign(size, 1.0L);
     f_.assign(size, 0.0L);
-    g_.assign(size, 0.0L);
-    y_.assign(size, -1);
+    if (want_aoq_) {
+        g_.assign(size, 0.0L);
+        y_.assign(size, -1);
+    }
     ExtendTo(plan.c3);
 }
 

@@ -63,6 +63,8 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
 class DoubleTerms {
 public:
     DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
+    // Forms the terms of another plan or lot quality anew, keeping the storage.
+    void Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
     void ExtendTo(std::int32_t c3);  // a smaller c3 forms the sums anew
     OCEnclosure OC(std::int32_t c1) const;
     AOQEnclosure AOQ(std::int32_t c1) const;
@@ -76,8 +78,8 @@ private:
     Enclosure Sum(const std::vector<long double>& accepted, const std::vector<long double>& tail,
                   std::int32_t c1) const;
 
-    std::int32_t N_, n1_, n2_, D_;
-    bool want_aoq_;
+    std::int32_t N_ = 0, n1_ = 0, n2_ = 0, D_ = 0;
+    bool want_aoq_ = false;
     bool formed_ = false;
     std::int32_t u2_ = 0, c3_ = -1;
     std::int32_t k_second_ = 0;  // the first count of the first sample whose second sample is enclosed
