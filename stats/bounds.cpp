@@ -46,6 +46,14 @@ Enclosure FromLogs(LD log_low, LD log_high) {
 // values would leave the extended range in the sums below.
 constexpr LD kLogFloor = -11000.0L;
 
+// v = size copies of `value`. Terms formed anew for a larger c2 keep their
+// storage: it grows with room to spare.
+template <typename T>
+void Fill(std::vector<T>& v, std::size_t size, T value) {
+    if (v.capacity() < size) v.reserve(size + size / 2 + 16);
+    v.assign(size, value);
+}
+
 // lo … hi as doubles rounded outwards.
 Enclosure Outwards(LD lo, LD hi) {
     double low = static_cast<double>(lo), high = static_cast<double>(hi);
@@ -188,7 +196,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     // neighbouring lots downwards, while the support starts at 0 and the
     // value stays in the extended range.
     const std::size_t size = static_cast<std::size_t>(u2_) + 1;
-    none_.assign(size, 0.0L);
+    Fill(none_, size, 0.0L);
     const std::int64_t k_support = std::max<std::int64_t>(1, static_cast<std::int64_t>(n2_) + D - rest);
     if (k_support <= u2_) {
         const std::int64_t d_min = D - u2_;  // nonconforming items left after the most found
@@ -214,9 +222,9 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
 
     // The first sample's terms relative to P(X1 = 0).
     const LD NN = N, DD = D, nn1 = n1_;
-    accepted_oc_.assign(size, 0.0L);
-    if (want_aoq_) accepted_aoq_.assign(size, 0.0L);
-    r_.assign(size, 0.0L);
+    Fill(accepted_oc_, size, 0.0L);
+    if (want_aoq_) Fill(accepted_aoq_, size, 0.0L);
+    Fill(r_, size, 0.0L);
     LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
     for (std::int64_t x = 0; x <= u2_; ++x) {
         PollCancelEvery(x);
@@ -231,11 +239,11 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
             accepted_aoq_[ix] = aoq;
         }
     }
-    rho_.assign(size, 1.0L);
-    f_.assign(size, 0.0L);
+    Fill(rho_, size, 1.0L);
+    Fill(f_, size, 0.0L);
     if (want_aoq_) {
-        g_.assign(size, 0.0L);
-        y_.assign(size, -1);
+        Fill(g_, size, 0.0L);
+        Fill(y_, size, std::int64_t{-1});
     }
     ExtendTo(plan.c3);
 }
@@ -374,8 +382,8 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
 // running sums of the terms accepted at once, each c1 then costs two reads.
 void DoubleTerms::FormTails() {
     const std::size_t size = static_cast<std::size_t>(u2_) + 2;
-    tail_oc_.assign(size, 0.0L);
-    if (want_aoq_) tail_aoq_.assign(size, 0.0L);
+    Fill(tail_oc_, size, 0.0L);
+    if (want_aoq_) Fill(tail_aoq_, size, 0.0L);
     for (std::int64_t k = u2_; k >= LowestCovered(); --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);

@@ -84,6 +84,31 @@ TEST(DoubleSearchWalk, SamePlansAndLinesAsTheStepwiseWalk) {
     }
 }
 
+// Without a trace the walk passes over combinations that fail the producer's
+// point from their start, counts the rest of a c3 at the best size at once and
+// takes sizes known above beta from smaller c3: the same result as the walk
+// that writes its lines, over tighter designs than the step-by-step walk
+// affords.
+TEST(DoubleSearchWalk, WithoutATraceTheSameAsWithOne) {
+    std::mt19937_64 rng(4711);
+    const double risks[][2] = {{0.05, 0.10}, {0.01, 0.05}, {0.10, 0.20}};
+    const std::int32_t lots[] = {3000, 20000, 200000, 2000000};
+    for (int i = 0; i < 24; ++i) {
+        DoubleSearchDesign d;
+        d.N = lots[i % std::size(lots)];
+        d.faktor = 1 + i % 3;
+        d.palpha = Typed(std::exp(std::uniform_real_distribution<double>(std::log(0.005), std::log(0.05))(rng)));
+        d.pbeta = Typed(d.palpha * std::uniform_real_distribution<double>(1.35, 2.4)(rng));
+        const auto& r = risks[i % std::size(risks)];
+        d.alpha = r[0];
+        d.beta = r[1];
+        SCOPED_TRACE(Describe(d));
+        const Walked with_lines = Walk(true, d, true, false);
+        const Walked without = Walk(true, d, false, false);
+        ExpectSameResult(without.result, with_lines.result);
+    }
+}
+
 TEST(DoubleSearchWalk, SameAtTheEdges) {
     const DoubleSearchDesign designs[] = {
         {1, 1, 0.01, 0.04, 0.05, 0.1},      // a lot of one item: no plan
