@@ -89,6 +89,7 @@ private:
             if (NothingLeftToAccept()) return false;
             if (k_.c1 == LastC1() || BestReachesStart()) return true;
             if (CountRestAtBest()) return true;
+            if (PassOverFailing() && k_.c1 == LastC1()) return true;
         }
     }
 
@@ -132,18 +133,42 @@ private:
     bool FailsProducerFromStart() {
         if (trace_.brief || stepwise_ || (k_.c1 == 0 && k_.c3 == k_.c2)) return false;
         const std::int32_t start = chain_known_ ? k_.n : chain_start_;
-        const DoublePlan plan = PlanOfSize(start);
-        if (!DoublePlanEvaluable(N_, plan) || !WorthEnclosing(plan)) return false;
-        const OCEnclosure e = TermsAt(plan, d_alpha_).OC(k_.c1);
-        if (!e.enclosed) return false;
-        // The largest size the walk can reach: the margin of every size up to it.
-        const long double rel = RoundingMargin(Steps(best_n_));
-        if (static_cast<long double>(e.value.high) * (1.0L + rel) / (1.0L - rel) >= producer_min_) return false;
+        if (!FailsProducerAt(k_.c1, start)) return false;
         if (chain_known_) {
             chain_known_ = false;
             chain_c1_ = k_.c1;
             chain_start_ = k_.n;
         }
+        return true;
+    }
+
+    // Whether combination c1 of the current c2 and c3 is clear below
+    // 1 - alpha at first sample size `start`, by the margin of every size up
+    // to the best one. Then so is every smaller c1, whose OC is at most as
+    // large in truth.
+    bool FailsProducerAt(std::int32_t c1, std::int32_t start) {
+        const DoublePlan plan = PlanWith(start, c1);
+        if (!DoublePlanEvaluable(N_, plan) || !WorthEnclosing(plan)) return false;
+        const OCEnclosure e = TermsAt(plan, d_alpha_).OC(c1);
+        if (!e.enclosed) return false;
+        // The largest size the walk can reach: the margin of every size up to it.
+        const long double rel = RoundingMargin(Steps(best_n_));
+        return static_cast<long double>(e.value.high) * (1.0L + rel) / (1.0L - rel) < producer_min_;
+    }
+
+    // After a combination passed over from the chain's start, the later c1
+    // of this c3 that fail the producer's point from that start too are
+    // passed over at once: the largest such c1 found by bisection, and with
+    // it every c1 before it. Returns whether the walk moved on.
+    bool PassOverFailing() {
+        if (chain_known_ || trace_.brief || stepwise_) return false;
+        std::int32_t fails = k_.c1, last = LastC1() + 1;  // fails there; not known from `last` on
+        while (last - fails > 1) {
+            const std::int32_t mid = fails + (last - fails) / 2;
+            (FailsProducerAt(mid, chain_start_) ? fails : last) = mid;
+        }
+        if (fails == k_.c1) return false;
+        k_.c1 = fails;
         return true;
     }
 
