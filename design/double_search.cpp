@@ -188,8 +188,8 @@ private:
         const std::int32_t lo = k_.c1 + 1, hi = LastC1();
         const DoublePlan last = PlanWith(n, hi);
         if (!DoublePlanEvaluable(N_, last) || !WorthEnclosing(last)) return false;
-        const DoubleTerms& alpha_terms = TermsAt(last, d_alpha_);
-        const DoubleTerms& beta_terms = TermsAt(last, d_beta_);
+        DoubleTerms& alpha_terms = TermsAt(last, d_alpha_);
+        DoubleTerms& beta_terms = TermsAt(last, d_beta_);
         if (!alpha_terms.OC(lo).enclosed || !beta_terms.OC(lo).enclosed) return false;
         const std::vector<char> meets = RisesTo(alpha_terms, n, P_.palpha, producer_min_, lo, hi);
         const std::vector<char> above = RisesTo(beta_terms, n, P_.pbeta, P_.beta, lo, hi);
@@ -206,7 +206,7 @@ private:
     // enclosed for each of these c1: a value clear of the threshold by the
     // rounding margin decides every c1 below it (when under) or above it
     // (when over); the rest are decided one by one.
-    std::vector<char> RisesTo(const DoubleTerms& terms, std::int32_t n, double p, long double threshold,
+    std::vector<char> RisesTo(DoubleTerms& terms, std::int32_t n, double p, long double threshold,
                               std::int32_t lo, std::int32_t hi) {
         const long double rel = RoundingMargin(Steps(n));
         std::int32_t under = lo - 1, over = hi + 1;  // every c1 up to `under` is below, from `over` on at or above
@@ -422,7 +422,7 @@ private:
 
     // The terms of the OC at (n, D) for the current c2, shared by every c1
     // and moved on as c3 grows.
-    const DoubleTerms& TermsAt(const DoublePlan& plan, std::int32_t D) {
+    DoubleTerms& TermsAt(const DoublePlan& plan, std::int32_t D) {
         if (terms_c2_ != k_.c2) {
             // their storage serves the next c2
             for (auto& [key, terms] : terms_) spare_terms_.push_back(std::move(terms));

@@ -54,6 +54,13 @@ void Fill(std::vector<T>& v, std::size_t size, T value) {
     v.assign(size, value);
 }
 
+// v with `size` entries whose values do not matter.
+template <typename T>
+void Size(std::vector<T>& v, std::size_t size) {
+    if (v.capacity() < size) v.reserve(size + size / 2 + 16);
+    v.resize(size);
+}
+
 // lo … hi as doubles rounded outwards.
 Enclosure Outwards(LD lo, LD hi) {
     double low = static_cast<double>(lo), high = static_cast<double>(hi);
@@ -182,7 +189,9 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     per_s_step_.clear();
     const std::int64_t rest = static_cast<std::int64_t>(N) - n1_;
     u2_ = std::min(D, plan.c2);
-    k_second_ = diagonal_low_ = u2_ + 1;
+    k_second_ = low_ = u2_ + 1;
+    top_ = 0.0L;
+    all_accepted_ = false;
     // A first sample whose support starts above 0 and the empty lot are left to the kernel.
     if (D <= 0 || static_cast<std::int64_t>(n1_) + D > N) return;
     const LD log_first = detail::LogPointProbability(N, D, n1_, 0);
@@ -196,7 +205,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     // neighbouring lots downwards, while the support starts at 0 and the
     // value stays in the extended range.
     const std::size_t size = static_cast<std::size_t>(u2_) + 1;
-    Fill(none_, size, 0.0L);
+    if (want_aoq_) Fill(none_, size, 0.0L);
     const std::int64_t k_support = std::max<std::int64_t>(1, static_cast<std::int64_t>(n2_) + D - rest);
     if (k_support <= u2_) {
         const std::int64_t d_min = D - u2_;  // nonconforming items left after the most found
@@ -204,7 +213,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
         if (log_top > kLogFloor && !want_aoq_) {
             // the OC's diagonal starts from the top alone (FormDiagonal)
             est_ += LogMargin(fabsl(log_top));
-            none_[static_cast<std::size_t>(u2_)] = expl(log_top);
+            top_ = expl(log_top);
             k_second_ = static_cast<std::int32_t>(k_support);
         } else if (log_top > kLogFloor) {
             est_ += LogMargin(fabsl(log_top));
@@ -222,9 +231,10 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
 
     // The first sample's terms relative to P(X1 = 0).
     const LD NN = N, DD = D, nn1 = n1_;
-    Fill(accepted_oc_, size, 0.0L);
-    if (want_aoq_) Fill(accepted_aoq_, size, 0.0L);
-    Fill(r_, size, 0.0L);
+    // every entry is written below
+    Size(accepted_oc_, size);
+    if (want_aoq_) Size(accepted_aoq_, size);
+    Size(r_, size);
     LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
     for (std::int64_t x = 0; x <= u2_; ++x) {
         PollCancelEvery(x);
@@ -239,11 +249,16 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
             accepted_aoq_[ix] = aoq;
         }
     }
-    Fill(rho_, size, 1.0L);
-    Fill(f_, size, 0.0L);
     if (want_aoq_) {
+        Fill(rho_, size, 1.0L);
+        Fill(f_, size, 0.0L);
         Fill(g_, size, 0.0L);
         Fill(y_, size, std::int64_t{-1});
+    } else {
+        // written from the top down as far as asked (Descend)
+        Size(rho_, size);
+        Size(f_, size);
+        Size(tail_oc_, size + 1);
     }
     ExtendTo(plan.c3);
 }
@@ -251,14 +266,13 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
 void DoubleTerms::ExtendTo(std::int32_t c3) {
     if (!formed_ || c3 == c3_) return;
     if (!want_aoq_) {
-        const std::int64_t covered = u2_ - diagonal_low_ + 1;
+        const std::int64_t covered = u2_ - low_ + 1;
         if (c3 > c3_ && c3_ >= 0 && c3 < D_ && (static_cast<std::int64_t>(c3) - c3_) * covered < c3 + u2_) {
             StepDiagonal(c3);
         } else {
             c3_ = c3;
             FormDiagonal();
         }
-        FormTails();
         return;
     }
     if (c3 < c3_) {
@@ -315,51 +329,73 @@ void DoubleTerms::ExtendTo(std::int32_t c3) {
 // that it lies in the sample:
 //   F(t + 1; d + 1) = F(t; d) + P(t + 1; d + 1) · (d - t) / (d + 1),
 //   P(t + 1; d + 1) = P(t; d) · (d + 1)(n2 - t) / ((t + 1)(rest - d)),
-// all terms positive. From the largest count, whose distribution is summed
-// from P(0) up to its diagonal point, each smaller count then costs a step:
-// O(c3 + c2) in all. f_[k] holds F itself and rho_[k] the diagonal point.
+// all terms positive. The largest count's distribution is summed from P(0)
+// up to its diagonal point; each smaller count then costs a step, taken
+// only when an OC asks for it (Descend). f_[k] holds F, rho_[k] the diagonal
+// point and tail_oc_[k] the terms of the counts k … u2, for k = low_ … u2.
 void DoubleTerms::FormDiagonal() {
-    diagonal_low_ = k_second_;
+    low_ = u2_ + 1;
+    tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0L;
+    all_accepted_ = c3_ >= D_;  // every second sample is accepted
     if (k_second_ > u2_) return;
-    if (c3_ >= D_) {
-        // every second sample is accepted
-        for (std::int64_t k = k_second_; k <= u2_; ++k) f_[static_cast<std::size_t>(k)] = 1.0L;
-        return;
+    const auto iu2 = static_cast<std::size_t>(u2_);
+    if (all_accepted_) {
+        rho_[iu2] = 0.0L;
+        f_[iu2] = 1.0L;
+    } else {
+        const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
+        const LD d = static_cast<LD>(D_ - u2_);
+        // the largest count's distribution up to c3 - u2 (below d, as c3 < D)
+        const std::int64_t top = std::min<std::int64_t>(static_cast<std::int64_t>(c3_) - u2_, n2_);
+        LD point = top_, sum = point;
+        for (std::int64_t y = 1; y <= top; ++y) {
+            PollCancelEvery(y);
+            const LD yy = static_cast<LD>(y);
+            point = point * ((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy);
+            sum += point;
+        }
+        if (static_cast<std::int64_t>(c3_) - u2_ > n2_) point = 0.0L;  // beyond the sample
+        rho_[iu2] = point;
+        f_[iu2] = sum;
     }
+    tail_oc_[iu2] = r_[iu2] * f_[iu2];
+    low_ = u2_;
+}
+
+// Steps down the diagonal to count `lowest`, or as far as the extended
+// range allows; whether it got there.
+bool DoubleTerms::Descend(std::int32_t lowest) {
+    if (low_ <= lowest) return true;
     const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
-    LD d = static_cast<LD>(D_ - u2_), t = static_cast<LD>(c3_ - u2_);
-    // The largest count's distribution up to t (below d, as c3 < D).
-    const std::int64_t top = std::min<std::int64_t>(static_cast<std::int64_t>(c3_) - u2_, n2_);
-    LD point = none_[static_cast<std::size_t>(u2_)], sum = point;
-    for (std::int64_t y = 1; y <= top; ++y) {
-        PollCancelEvery(y);
-        const LD yy = static_cast<LD>(y);
-        point = point * ((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy);
-        sum += point;
-    }
-    if (static_cast<std::int64_t>(c3_) - u2_ > n2_) point = 0.0L;  // beyond the sample
-    f_[static_cast<std::size_t>(u2_)] = sum;
-    rho_[static_cast<std::size_t>(u2_)] = point;
-    for (std::int64_t k = u2_ - 1; k >= k_second_; --k) {
+    const std::int64_t until = std::max(lowest, k_second_);
+    for (std::int64_t k = static_cast<std::int64_t>(low_) - 1; k >= until; --k) {
         PollCancelEvery(k);
-        if (point != 0.0L && point < 0x1p-16000L) return;  // the next steps would leave the extended range
-        point = point * ((d + 1) * (nn2 - t)) / ((t + 1) * (rest - d));
-        sum += point * (d - t) / (d + 1);
-        d += 1;
-        t += 1;
-        f_[static_cast<std::size_t>(k)] = sum;
-        rho_[static_cast<std::size_t>(k)] = point;
-        diagonal_low_ = static_cast<std::int32_t>(k);
+        const auto ik = static_cast<std::size_t>(k);
+        if (all_accepted_) {
+            rho_[ik] = 0.0L;
+            f_[ik] = 1.0L;
+        } else {
+            // from the diagonal point of count k + 1
+            const LD point = rho_[ik + 1];
+            if (point != 0.0L && point < 0x1p-16000L) break;  // the next steps would leave the extended range
+            const LD d = static_cast<LD>(D_ - k - 1), t = static_cast<LD>(static_cast<std::int64_t>(c3_) - k - 1);
+            const LD next = point * ((d + 1) * (nn2 - t)) / ((t + 1) * (rest - d));
+            rho_[ik] = next;
+            f_[ik] = f_[ik + 1] + next * (d - t) / (d + 1);
+        }
+        tail_oc_[ik] = tail_oc_[ik + 1] + r_[ik] * f_[ik];
+        low_ = static_cast<std::int32_t>(k);
     }
+    return low_ <= lowest;
 }
 
 // The diagonal moved on to a larger c3 below D: each count's distribution
-// gains its next points, from the point kept in rho_[k], P(c3 - k; D - k).
-// Points past the mode only shrink, so none leaves the extended range in a
-// way that matters.
+// gains its next points, from the point kept in rho_[k], P(c3 - k; D - k),
+// and the terms are summed again. Points past the mode only shrink, so
+// none leaves the extended range in a way that matters.
 void DoubleTerms::StepDiagonal(std::int32_t c3) {
     const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
-    for (std::int64_t k = diagonal_low_; k <= u2_; ++k) {
+    for (std::int64_t k = u2_; k >= low_; --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
         const LD d = static_cast<LD>(D_ - k);
@@ -373,6 +409,7 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
         if (static_cast<std::int64_t>(c3) - k > n2_) point = 0.0L;  // beyond the sample
         rho_[ik] = point;
         f_[ik] = sum;
+        tail_oc_[ik] = tail_oc_[ik + 1] + r_[ik] * sum;
     }
     c3_ = c3;
 }
@@ -383,19 +420,17 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
 void DoubleTerms::FormTails() {
     const std::size_t size = static_cast<std::size_t>(u2_) + 2;
     Fill(tail_oc_, size, 0.0L);
-    if (want_aoq_) Fill(tail_aoq_, size, 0.0L);
-    for (std::int64_t k = u2_; k >= LowestCovered(); --k) {
+    Fill(tail_aoq_, size, 0.0L);
+    for (std::int64_t k = u2_; k >= k_second_; --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
-        const LD weight = want_aoq_ ? r_[ik] * none_[ik] : r_[ik];
+        const LD weight = r_[ik] * none_[ik];
         tail_oc_[ik] = tail_oc_[ik + 1] + weight * f_[ik];
-        if (want_aoq_) tail_aoq_[ik] = tail_aoq_[ik + 1] + weight * g_[ik];
+        tail_aoq_[ik] = tail_aoq_[ik + 1] + weight * g_[ik];
     }
 }
 
-std::int32_t DoubleTerms::LowestCovered() const { return want_aoq_ ? k_second_ : diagonal_low_; }
-
-bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= LowestCovered()); }
+bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= k_second_); }
 
 Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD>& tail, std::int32_t c1) const {
     const auto u1 = static_cast<std::size_t>(std::min(D_, c1));
@@ -412,8 +447,9 @@ Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD
     return Outwards(first_ * sum * narrow - subnormal, first_ * sum * wide + subnormal);
 }
 
-OCEnclosure DoubleTerms::OC(std::int32_t c1) const {
-    if (!Covers(c1)) return {};
+OCEnclosure DoubleTerms::OC(std::int32_t c1) {
+    if (!formed_) return {};
+    if (want_aoq_ ? !Covers(c1) : c1 < u2_ && !Descend(c1 + 1)) return {};
     return {Sum(accepted_oc_, tail_oc_, c1), true};
 }
 

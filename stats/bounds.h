@@ -66,13 +66,13 @@ public:
     // Forms the terms of another plan or lot quality anew, keeping the storage.
     void Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
     void ExtendTo(std::int32_t c3);  // a smaller c3 forms the sums anew
-    OCEnclosure OC(std::int32_t c1) const;
+    OCEnclosure OC(std::int32_t c1);
     AOQEnclosure AOQ(std::int32_t c1) const;
 
 private:
     bool Covers(std::int32_t c1) const;
-    std::int32_t LowestCovered() const;
     void FormDiagonal();
+    bool Descend(std::int32_t lowest);
     void StepDiagonal(std::int32_t c3);
     void FormTails();
     Enclosure Sum(const std::vector<long double>& accepted, const std::vector<long double>& tail,
@@ -83,7 +83,9 @@ private:
     bool formed_ = false;
     std::int32_t u2_ = 0, c3_ = -1;
     std::int32_t k_second_ = 0;  // the first count of the first sample whose second sample is enclosed
-    std::int32_t diagonal_low_ = 0;  // the same for the OC alone, at the current c3
+    std::int32_t low_ = 0;           // the OC alone: the lowest count formed at the current c3
+    bool all_accepted_ = false;      // the OC alone: c3 reaches D
+    long double top_ = 0.0L;         // the OC alone: P(Y = 0) after the most found in the first sample
     long double first_ = 0.0L;   // the estimate of P(X1 = 0)
     long double est_ = 0.0L;     // the relative error of the logarithms taken
     // Relative to P(X1 = 0), by the count x found in the first sample:
