@@ -23,6 +23,10 @@ constexpr std::int32_t kExactSampleLimit = 1 << 16;
 // extended precision (one rounding each to 64 bits), then rounded to double.
 constexpr LD kStepRounding = 0x1p-53L * (1.0L + 0x1p-10L);
 
+// The recurrences below form each ratio from exact integer products with
+// one division and apply it with one multiplication: the divisions do not
+// wait for one another.
+
 // The logarithm from the saddle-point form carries rounding of a few units of
 // 2^-64 in terms as large as itself; the margin is a thousand times that.
 constexpr LD kLn2 = 0.693147180559945309417232121458176568076L;
@@ -240,7 +244,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
         PollCancelEvery(x);
         const LD xx = static_cast<LD>(x);
         const auto ix = static_cast<std::size_t>(x);
-        if (x > 0) r = r * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
+        if (x > 0) r = r * (((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx));
         r_[ix] = r;
         oc += r;
         accepted_oc_[ix] = oc;
@@ -351,7 +355,7 @@ void DoubleTerms::FormDiagonal() {
         for (std::int64_t y = 1; y <= top; ++y) {
             PollCancelEvery(y);
             const LD yy = static_cast<LD>(y);
-            point = point * ((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy);
+            point = point * (((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy));
             sum += point;
         }
         if (static_cast<std::int64_t>(c3_) - u2_ > n2_) point = 0.0L;  // beyond the sample
@@ -379,7 +383,7 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
             const LD point = rho_[ik + 1];
             if (point != 0.0L && point < 0x1p-16000L) break;  // the next steps would leave the extended range
             const LD d = static_cast<LD>(D_ - k - 1), t = static_cast<LD>(static_cast<std::int64_t>(c3_) - k - 1);
-            const LD next = point * ((d + 1) * (nn2 - t)) / ((t + 1) * (rest - d));
+            const LD next = point * (((d + 1) * (nn2 - t)) / ((t + 1) * (rest - d)));
             rho_[ik] = next;
             f_[ik] = f_[ik + 1] + next * (d - t) / (d + 1);
         }
@@ -403,7 +407,7 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
         LD point = rho_[ik], sum = f_[ik];
         for (std::int64_t y = static_cast<std::int64_t>(c3_) - k + 1; y <= top; ++y) {
             const LD yy = static_cast<LD>(y);
-            point = point * ((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy);
+            point = point * (((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy));
             sum += point;
         }
         if (static_cast<std::int64_t>(c3) - k > n2_) point = 0.0L;  // beyond the sample
@@ -490,14 +494,14 @@ DoubleAOQEnclosures::DoubleAOQEnclosures(std::int32_t N, const DoublePlan& plan)
         for (std::int64_t k = mode; k < hi; ++k) {
             PollCancelEvery(k);
             const LD kk = static_cast<LD>(k);
-            h = h * ((ss - kk) * (nn1 - kk)) / ((kk + 1) * (mm - ss - nn1 + kk + 1));
+            h = h * (((ss - kk) * (nn1 - kk)) / ((kk + 1) * (mm - ss - nn1 + kk + 1)));
             sum += h;
         }
         h = h_mode;
         for (std::int64_t k = mode; k > lo; --k) {
             PollCancelEvery(k);
             const LD kk = static_cast<LD>(k);
-            h = h * (kk * (mm - ss - nn1 + kk)) / ((ss - kk + 1) * (nn1 - kk + 1));
+            h = h * ((kk * (mm - ss - nn1 + kk)) / ((ss - kk + 1) * (nn1 - kk + 1)));
             sum += h;
         }
         second_[static_cast<std::size_t>(s)] = sum;
@@ -518,7 +522,7 @@ AOQEnclosure DoubleAOQEnclosures::At(std::int32_t D) const {
     for (std::int64_t x = 0; x <= u1; ++x) {
         PollCancelEvery(x);
         const LD xx = static_cast<LD>(x);
-        if (x > 0) p = p * ((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx);
+        if (x > 0) p = p * (((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx));
         oc += p;
         aoq += p * (DD - xx) / (NN - xx);
     }
@@ -528,7 +532,7 @@ AOQEnclosure DoubleAOQEnclosures::At(std::int32_t D) const {
     for (std::int64_t s = 0; s <= top; ++s) {
         PollCancelEvery(s);
         const LD ss = static_cast<LD>(s);
-        if (s > 0) p = p * ((DD - ss + 1) * (mm - ss + 1)) / ((NN - DD - mm + ss) * ss);
+        if (s > 0) p = p * (((DD - ss + 1) * (mm - ss + 1)) / ((NN - DD - mm + ss) * ss));
         if (s <= c1) continue;
         const LD term = p * second_[static_cast<std::size_t>(s)];
         oc += term;
