@@ -59,7 +59,8 @@ BENCHMARK(BM_CancelLongFunctionTable)->UseManualTime()->Iterations(20)->Unit(ben
 
 // Runs whose single steps grow with N or n: the existence test at the largest
 // lot, a table row of a sample of 6·10^8 items, the OC values and efforts of
-// a sample of 58 715 248, double plans whose samples come near 10^9. The
+// a sample of 58 715 248, double plans whose samples come near 10^9, a tight
+// double design. The
 // cancel is requested `delay` ms after the run started (s.range(0)), in the
 // middle of such a step; the figure is the time until CalculationRun returns.
 struct LongStep {
@@ -116,6 +117,11 @@ BENCHMARK_CAPTURE(CancelDuringLongStep, SingleValuesOfHugeSample,
     ->Apply(Delays);
 BENCHMARK_CAPTURE(CancelDuringLongStep, DoubleTableRowsOfHugeSamples,
                   LongStep{PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {kLargestLot, 0.5, 200, 1e9, 1e9, 0, 1, 2}})
+    ->Apply(Delays);
+// A tight double design: millions of combinations of acceptance numbers,
+// most of them decided without evaluating a sample size.
+BENCHMARK_CAPTURE(CancelDuringLongStep, TightDoubleDesign,
+                  LongStep{PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {0.001, 0.0012, 0.01, 0.05, 1000000, 2}})
     ->Apply(Delays);
 BENCHMARK_CAPTURE(CancelDuringLongStep, DoubleValuesOfHugeSamples,
                   LongStep{PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {0.01, 0.04, kLargestLot, 1e9, 1e9, 0, 1, 2}})

@@ -102,6 +102,7 @@ private:
 
     // One combination: its smallest sample, the producer's point, the record.
     void Examine() {
+        ws_.Checkpoint();  // combinations decided without evaluating a size come in long runs
         if (ws_.control && (examined_++ & 1023) == 0)
             ws_.control->SetStatus("Suche: c1 = " + PlainInteger(k_.c1) + ", c2 = " + PlainInteger(k_.c2) +
                                    ", c3 = " + PlainInteger(k_.c3) + ", n = " + PlainInteger(k_.n));
