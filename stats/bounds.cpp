@@ -65,6 +65,28 @@ void Size(std::vector<T>& v, std::size_t size) {
     v.resize(size);
 }
 
+// Sums of terms given relative to a first point: the running ratio to that
+// point, the sums of `weight` · ratio for the OC and of `weight` · ratio ·
+// `share` for the AOQ, rescaled together when the ratio grows past the
+// extended range's comfort (log_scale the logarithm of the factor taken out).
+struct RelativeSums {
+    LD ratio = 1.0L, oc = 0.0L, aoq = 0.0L, log_scale = 0.0L;
+    void Step(LD factor) {
+        ratio *= factor;
+        if (ratio > 0x1p+8000L) {
+            ratio *= 0x1p-8000L;
+            oc *= 0x1p-8000L;
+            aoq *= 0x1p-8000L;
+            log_scale += 8000.0L * kLn2;
+        }
+    }
+    void Add(LD weight, LD share) {
+        const LD term = ratio * weight;
+        oc += term;
+        aoq += term * share;
+    }
+};
+
 // lo … hi as doubles rounded outwards.
 Enclosure Outwards(LD lo, LD hi) {
     double low = static_cast<double>(lo), high = static_cast<double>(hi);
@@ -512,37 +534,43 @@ AOQEnclosure DoubleAOQEnclosures::At(std::int32_t D) const {
     const auto [n1, n2, c1, c2, c3] = plan_;
     const std::int64_t m = static_cast<std::int64_t>(n1) + n2;
     if (D <= 0 || m + D > N_) return DoubleTerms(N_, plan_, D, true).AOQ(c1);
-    const LD log_first = detail::LogPointProbability(N_, D, n1, 0);
-    const LD log_both = detail::LogPointProbability(N_, D, m, 0);
-    if (!(log_first > kLogFloor) || !(log_both > kLogFloor)) return {};
     const LD NN = N_, DD = D, nn1 = n1, mm = static_cast<LD>(m);
+    // Both parts relative to their first point, whose logarithm is taken:
+    // at poor lot qualities the points lie far below the extended range,
+    // the sums of ratios not.
     // Accepted at once: the first sample's counts up to c1.
-    LD oc = 0.0L, aoq = 0.0L, p = expl(log_first);
+    RelativeSums first;
     const std::int64_t u1 = std::min(D, c1);
     for (std::int64_t x = 0; x <= u1; ++x) {
         PollCancelEvery(x);
         const LD xx = static_cast<LD>(x);
-        if (x > 0) p = p * (((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx));
-        oc += p;
-        aoq += p * (DD - xx) / (NN - xx);
+        if (x > 0) first.Step(((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx));
+        first.Add(1.0L, (DD - xx) / (NN - xx));
     }
     // Accepted after the second sample: the count s of both samples, up to c3.
-    p = expl(log_both);
+    RelativeSums both;
     const std::int64_t top = std::min(D, c3);
     for (std::int64_t s = 0; s <= top; ++s) {
         PollCancelEvery(s);
         const LD ss = static_cast<LD>(s);
-        if (s > 0) p = p * (((DD - ss + 1) * (mm - ss + 1)) / ((NN - DD - mm + ss) * ss));
-        if (s <= c1) continue;
-        const LD term = p * second_[static_cast<std::size_t>(s)];
-        oc += term;
-        aoq += term * (DD - ss) / (NN - ss);
+        if (s > 0) both.Step(((DD - ss + 1) * (mm - ss + 1)) / ((NN - DD - mm + ss) * ss));
+        if (s > c1) both.Add(second_[static_cast<std::size_t>(s)], (DD - ss) / (NN - ss));
     }
+    const LD log_first = detail::LogPointProbability(N_, D, n1, 0);
+    const LD log_both = detail::LogPointProbability(N_, D, m, 0);
+    LD logs = 0.0L;  // the logarithms taken, for their margin
+    const auto value = [&](LD log_point, const RelativeSums& part, LD sum) {
+        if (!(sum > 0.0L)) return 0.0L;
+        const LD log_value = log_point + part.log_scale + logl(sum);
+        logs += LogMargin(fabsl(log_point) + fabsl(log_value));
+        return expl(log_value);
+    };
+    const LD oc = value(log_first, first, first.oc) + value(log_both, both, both.oc);
+    const LD aoq = value(log_first, first, first.aoq) + value(log_both, both, both.aoq);
     // This estimate: the logarithms and a few units of 2^-64 per step of the
     // recurrences and sums. The kernel's value: the measures' margin. Table
     // entries below the normal range are rounded absolutely.
-    const LD est = est_ + LogMargin(fabsl(log_first)) + LogMargin(fabsl(log_both)) +
-                   (4.0L * static_cast<LD>(c2 + c3) + 16.0L) * 0x1p-62L;
+    const LD est = est_ + logs + (4.0L * static_cast<LD>(c2 + c3) + 16.0L) * 0x1p-62L;
     const LD kernel = RoundingMargin(m + 4 * static_cast<std::int64_t>(c3) + 64);
     const LD subnormal = static_cast<LD>(std::min(D, c2) + 2) * static_cast<LD>(c3 + 4) * 0x1p-1072L;
     const LD wide = (1.0L + est) * (1.0L + kernel);
