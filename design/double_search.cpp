@@ -1,6 +1,7 @@
 #include "design/double_search.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <utility>
@@ -71,6 +72,7 @@ private:
     // whole search ends.
     bool C3Pass() {
         known_above_.clear();
+        sizes_.clear();
         for (k_.c3 = k_.c2;; ++k_.c3) {
             if (!C1Pass()) return false;
             if (static_cast<long double>(k_.c3) + 1 >= static_cast<long double>(faktor_ + 1) * k_.c2 + faktor_ ||
@@ -363,7 +365,13 @@ private:
     Known Gallop(std::int32_t start, const Known& l_start, bool certified) {
         Known above = l_start;  // L(pbeta) at least beta
         Known below{best_n_, P_.pbeta, {}};  // L(pbeta) below beta, or the best size
-        for (std::int64_t step = 1;; step *= 2) {
+        // Where the smallest size is expected, the size before it first.
+        const std::int32_t guess = ExpectedSize();
+        if (guess - 1 > above.n && guess - 1 < best_n_ - 1) {
+            Known l = PbetaAt(guess - 1);
+            (AtOrAboveBeta(l) ? above : below) = l;
+        }
+        for (std::int64_t step = 1; below.n == best_n_; step *= 2) {
             const auto next = static_cast<std::int32_t>(std::min<std::int64_t>(above.n + step, best_n_ - 1));
             if (next <= above.n) break;
             Known l = PbetaAt(next);
@@ -382,8 +390,26 @@ private:
             KeepKnownAbove(above);
         }
         k_.n = below.n;
+        if (below.n < best_n_) KeepSize(below.n);
         // Reaching the best size, the walk ends with the value of the size before it.
         return below.n == best_n_ ? above : below;
+    }
+
+    // Without a trace line to write: the smallest size the current c1 is
+    // expected to have, from its sizes at the last two smaller c3 of this c2
+    // (0 if none). A guess only: it saves evaluations where it is right.
+    std::int32_t ExpectedSize() const {
+        if (trace_.brief || stepwise_ || static_cast<std::size_t>(k_.c1) >= sizes_.size()) return 0;
+        const auto [last, before] = sizes_[static_cast<std::size_t>(k_.c1)];
+        if (last == 0) return 0;
+        return last + std::max(1, before == 0 ? 1 : last - before);
+    }
+
+    void KeepSize(std::int32_t n) {
+        if (trace_.brief || stepwise_) return;
+        const auto c1 = static_cast<std::size_t>(k_.c1);
+        if (sizes_.size() <= c1) sizes_.resize(c1 + 1, {0, 0});
+        sizes_[c1] = {n, sizes_[c1][0]};
     }
 
     // Whether L(pbeta) at size l.n lies so far above beta that the values
@@ -505,6 +531,7 @@ private:
     std::int32_t successes_ = 0;
     std::uint32_t examined_ = 0;  // combinations, for the status text
     std::vector<std::int32_t> known_above_;  // by c1, for the current c2 (KnownAbove)
+    std::vector<std::array<std::int32_t, 2>> sizes_;  // by c1, for the current c2: the last two sizes found
 };
 
 }  // namespace
