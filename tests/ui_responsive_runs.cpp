@@ -341,13 +341,15 @@ TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
 TEST_F(ResponsiveRunTest, AbbrechenStopsAnAoqlAndTheSummaryKeepsWhatWasAssigned) {
     {
         ModalDriver driver;
+        // Both samples together take 90 % of the lot: at the poorer lot
+        // qualities the AOQL is computed, not enclosed, for a second or two.
         driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.001"))
             .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("0.0015"))
-            .Type(QStringLiteral("Eingabe N="), QStringLiteral("10000000"))
-            .TypeDoublePlan("40000", "40000", "40", "80", "120");
+            .Type(QStringLiteral("Eingabe N="), QStringLiteral("1000000"))
+            .TypeDoublePlan("450000", "450000", "40", "80", "120");
         Action("doppplan")->trigger();
         Action("MenuItem2")->trigger();
-        const auto in_aoql = [this] { return Status().startsWith(QStringLiteral("Durchschlupf: n1 = 40000")); };
+        const auto in_aoql = [this] { return Status().startsWith(QStringLiteral("Durchschlupf: n1 = 450000")); };
         ASSERT_TRUE(QTest::qWaitFor(in_aoql, kLongWait)) << Status().toStdString();
         driver.ExpectDone();
     }
@@ -358,8 +360,8 @@ TEST_F(ResponsiveRunTest, AbbrechenStopsAnAoqlAndTheSummaryKeepsWhatWasAssigned)
     EXPECT_EQ(Status(), QString::fromUtf8(kRunCancelledStatus));
     const QStringList lines = MemoLines();
     ASSERT_EQ(lines.size(), 12) << lines.join('|').toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("N= 10000000 palpha=0.001 pbeta="))) << lines[1].toStdString();
-    EXPECT_EQ(lines[2], QStringLiteral("n1= 40000 n2= 40000 c1= 40 c2= 80 c3= 120"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("N= 1000000 palpha=0.001 pbeta="))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("n1= 450000 n2= 450000 c1= 40 c2= 80 c3= 120"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("L(palpha)= "))) << lines[3].toStdString();
     for (int i = 4; i <= 10; ++i) EXPECT_EQ(lines[i], QStringLiteral(" ")) << "line " << i + 1;
     EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "a stopped run has no plan";
