@@ -130,9 +130,9 @@ private:
     // point at any larger size (the OC falls as the samples grow), so it is
     // no success whatever its smallest size. That size is then needed only
     // as the start of the next c1, and the chain of sizes is followed up
-    // only when a later combination needs its start (ResolveChain). From the
-    // start of a combination whose own size is not known, every later size
-    // of the chain is at least as large.
+    // only when a later combination needs its start (SmallestSampleAfterGap).
+    // From the start of a combination whose own size is not known, every
+    // later size of the chain is at least as large.
     bool FailsProducerFromStart() {
         if (trace_.brief || stepwise_ || (k_.c1 == 0 && k_.c3 == k_.c2)) return false;
         const std::int32_t start = chain_known_ ? k_.n : chain_start_;
@@ -242,15 +242,15 @@ private:
     }
 
     // SmallestSample of the current combination after combinations whose
-    // sizes were passed over. The search starts from the start of the
-    // first of them. The OC rises with c1, so where it finds a size T
-    // whose L(pbeta) lies so far below beta that the combinations passed
-    // over are below beta there too, each of their sizes is at most T, and
-    // the sizes before T, above beta for the current combination, are its
-    // smallest sizes' neighbours no more: T is its size in the walk. Where
-    // the search reaches the best size, only a combination whose size
-    // before was the best size itself could become a success, which is
-    // ruled out first. Otherwise the sizes passed over are found one by one.
+    // sizes were passed over, searched from the start of the first of them.
+    // The OC rises with c1: where the size T found has an L(pbeta) so far
+    // below beta that every combination passed over is below beta at T too,
+    // each of their sizes is at most T, and as the sizes before T are above
+    // beta for the current combination, T is its size in the walk as well.
+    // Where the search reaches the best size, the walk's value differs only
+    // for a combination that starts at the best size itself, and only a
+    // success there would show it, which is ruled out first. Otherwise the
+    // sizes passed over are found one after the other.
     Known SmallestSampleAfterGap() {
         k_.n = chain_start_;
         Known l_beta = SmallestSample();
@@ -307,7 +307,8 @@ private:
         const std::int32_t start = k_.n;
         const std::int32_t known_above = KnownAbove();
         if (known_above >= start && start < best_n_) {
-            // L(pbeta) of the start size is at least beta, as the walk finds.
+            // Every size up to known_above is at or above beta, the start
+            // size too; the enclosure [beta, 2] says no more than that.
             const Known certified{known_above, P_.pbeta, {P_.beta, 2.0, false}};
             if (known_above < best_n_ - 1) return Gallop(start, certified, true);
             k_.n = best_n_;

@@ -56,10 +56,13 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
 
 // The terms of DoubleOC (and DoubleAOQ, when wanted) at the lot quality
 // D / N of valid plans (n1, n2, c1, c2, c3) that differ in c1 alone, from
-// two log-space points and the recurrences: O(c2 · c3) to form, O(1) for
-// each c1. ExtendTo moves them on to a larger c3 at the cost of the terms
-// added. `plan.c1` is not used. An enclosure is offered where the supports
-// start at 0, D is not 0 and the probabilities lie within the extended range.
+// two log-space points and the recurrences. The OC alone costs O(c2 + c3)
+// to form, along the diagonal of the second sample (see FormDiagonal), and
+// O(1) for each c1 once the diagonal has come down to it; with the AOQ the
+// terms cost O(c2 · c3). ExtendTo moves them on to a larger c3 at the cost
+// of the terms added. `plan.c1` is not used. An enclosure is offered where
+// the supports start at 0, D is not 0 and the probabilities lie within the
+// extended range.
 class DoubleTerms {
 public:
     DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
@@ -82,18 +85,20 @@ private:
     bool want_aoq_ = false;
     bool formed_ = false;
     std::int32_t u2_ = 0, c3_ = -1;
-    std::int32_t k_second_ = 0;  // the first count of the first sample whose second sample is enclosed
-    std::int32_t low_ = 0;           // the OC alone: the lowest count formed at the current c3
-    bool all_accepted_ = false;      // the OC alone: c3 reaches D
-    long double top_ = 0.0L;         // the OC alone: P(Y = 0) after the most found in the first sample
-    long double first_ = 0.0L;   // the estimate of P(X1 = 0)
-    long double est_ = 0.0L;     // the relative error of the logarithms taken
+    std::int32_t k_second_ = 0;    // the first count of the first sample whose second sample is enclosed
+    std::int32_t low_ = 0;         // the OC alone: the lowest count formed at the current c3
+    bool all_accepted_ = false;    // the OC alone: c3 reaches D
+    long double top_ = 0.0L;       // the OC alone: P(Y = 0) after the most found in the first sample
+    long double first_ = 0.0L;     // the estimate of P(X1 = 0)
+    long double est_ = 0.0L;       // the relative error of the logarithms taken
     // Relative to P(X1 = 0), by the count x found in the first sample:
     // r_[x] = P(X1 = x) / P(X1 = 0), and the running sums of the terms
     // accepted at once, up to x.
     std::vector<long double> r_, accepted_oc_, accepted_aoq_;
-    // After k found in the first sample: P(Y = 0) of the second, the last
-    // ratio P(Y = y_) / P(Y = 0) and the sums up to y_ (g_ weighted as the AOQ).
+    // After k found in the first sample, with the AOQ: P(Y = 0) of the
+    // second, the last ratio P(Y = y_) / P(Y = 0) and the sums up to y_ (g_
+    // weighted as the AOQ). The OC alone keeps in rho_ and f_ the diagonal
+    // point and the distribution function of FormDiagonal.
     std::vector<long double> none_, rho_, f_, g_;
     std::vector<std::int64_t> y_;
     // The second-sample terms of the counts k … u2, from tail_[k] (OC and AOQ).
@@ -103,7 +108,8 @@ private:
 
 // Whether enclosing the OC or AOQ of a double plan costs less than computing
 // it: the computation passes over the first sample once and over the second
-// sample c2 - c1 times, the enclosure costs O(c2 · c3).
+// sample c2 - c1 times, the enclosure costs O(c2 + c3) (the AOQ once per
+// plan O(c2 · c3)).
 bool WorthEnclosing(const DoublePlan& plan);
 
 // DoubleAOQ at the lot qualities D / N of one valid plan, and an upper bound
