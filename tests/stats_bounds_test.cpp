@@ -148,6 +148,27 @@ TEST(EncloseDoubleAOQ, HoldsDoubleAOQAndDoubleOCBitForBit) {
     EXPECT_GT(tiny, 0);  // values in the subnormal range and below are met too
 }
 
+TEST(EncloseDoubleAOQ, HoldsPoorLotQualitiesWhosePointsLieBelowTheExtendedRange) {
+    // P(X1 = 0) and P(both samples clean) lie far below 2^-16382 here, while
+    // the sums of ratios up to c1 and c3 grow far above 1
+    const std::int32_t N = 10000000;
+    const DoublePlan plan{40000, 40000, 40, 80, 120};
+    const DoubleAOQEnclosures enclosures(N, plan);
+    Workspace ws;
+    ws.SizeFor(N);
+    for (const std::int32_t D : {20000, 60000, 200000, 1000000, 3000000, 5000000}) {
+        SCOPED_TRACE(D);
+        const AOQEnclosure e = enclosures.At(D);
+        ASSERT_TRUE(e.enclosed);
+        const double q = LotQuality(N, D);
+        const double aoq = DoubleAOQ(ws, N, plan, q);
+        EXPECT_LE(e.aoq.low, aoq);
+        EXPECT_GE(e.aoq.high, aoq);
+        EXPECT_GE(e.oc_high, static_cast<long double>(DoubleOC(ws, N, plan, q)));
+        EXPECT_LE(e.aoq.high - e.aoq.low, 3e-9 * aoq + 1e-300);
+    }
+}
+
 TEST(EncloseDoubleAOQ, LeavesSupportsAboveZeroAndTheCleanLotToTheKernel) {
     const DoublePlan plan{60, 39, 0, 2, 5};
     EXPECT_FALSE(EncloseDoubleAOQ(100, plan, 0).enclosed);   // nothing to weigh
