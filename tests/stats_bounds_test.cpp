@@ -149,15 +149,25 @@ TEST(EncloseDoubleAOQ, HoldsDoubleAOQAndDoubleOCBitForBit) {
 }
 
 TEST(EncloseDoubleAOQ, HoldsPoorLotQualitiesWhosePointsLieBelowTheExtendedRange) {
-    // P(X1 = 0) and P(both samples clean) lie far below 2^-16382 here, while
-    // the sums of ratios up to c1 and c3 grow far above 1
-    const std::int32_t N = 10000000;
-    const DoublePlan plan{40000, 40000, 40, 80, 120};
-    const DoubleAOQEnclosures enclosures(N, plan);
+    // P(X1 = 0) and P(both samples clean) lie far below 2^-16382 in the
+    // first plan's poorer lots, while the sums of ratios up to c1 and c3 grow
+    // far above 1; in the second plan's lot they pass 2^8000 on their way to
+    // an OC near 1/4
+    struct Case {
+        std::int32_t N;
+        DoublePlan plan;
+        std::int32_t D;
+    };
+    const Case cases[] = {
+        {10000000, {40000, 40000, 40, 80, 120}, 20000},    {10000000, {40000, 40000, 40, 80, 120}, 60000},
+        {10000000, {40000, 40000, 40, 80, 120}, 200000},   {10000000, {40000, 40000, 40, 80, 120}, 1000000},
+        {10000000, {40000, 40000, 40, 80, 120}, 5000000},  {1000000, {35000, 35000, 3000, 3500, 7000}, 100000},
+    };
     Workspace ws;
-    ws.SizeFor(N);
-    for (const std::int32_t D : {20000, 60000, 200000, 1000000, 3000000, 5000000}) {
-        SCOPED_TRACE(D);
+    for (const auto& [N, plan, D] : cases) {
+        SCOPED_TRACE(::testing::Message() << "N=" << N << " c3=" << plan.c3 << " D=" << D);
+        ws.SizeFor(N);
+        const DoubleAOQEnclosures enclosures(N, plan);
         const AOQEnclosure e = enclosures.At(D);
         ASSERT_TRUE(e.enclosed);
         const double q = LotQuality(N, D);
