@@ -369,18 +369,9 @@ void DoubleTerms::FormDiagonal() {
         rho_[iu2] = 0.0L;
         f_[iu2] = 1.0L;
     } else {
-        const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
-        const LD d = static_cast<LD>(D_ - u2_);
-        // the largest count's distribution up to c3 - u2 (below d, as c3 < D)
-        const std::int64_t top = std::min<std::int64_t>(static_cast<std::int64_t>(c3_) - u2_, n2_);
+        // the largest count's distribution up to c3 - u2 (below D - u2, as c3 < D)
         LD point = top_, sum = point;
-        for (std::int64_t y = 1; y <= top; ++y) {
-            PollCancelEvery(y);
-            const LD yy = static_cast<LD>(y);
-            point = point * (((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy));
-            sum += point;
-        }
-        if (static_cast<std::int64_t>(c3_) - u2_ > n2_) point = 0.0L;  // beyond the sample
+        StepPoints(D_ - u2_, 1, static_cast<std::int64_t>(c3_) - u2_, point, sum);
         rho_[iu2] = point;
         f_[iu2] = sum;
     }
@@ -420,24 +411,32 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
 // and the terms are summed again. Points past the mode only shrink, so
 // none leaves the extended range in a way that matters.
 void DoubleTerms::StepDiagonal(std::int32_t c3) {
-    const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
     for (std::int64_t k = u2_; k >= low_; --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
-        const LD d = static_cast<LD>(D_ - k);
-        const std::int64_t top = std::min<std::int64_t>(static_cast<std::int64_t>(c3) - k, n2_);
         LD point = rho_[ik], sum = f_[ik];
-        for (std::int64_t y = static_cast<std::int64_t>(c3_) - k + 1; y <= top; ++y) {
-            const LD yy = static_cast<LD>(y);
-            point = point * (((d - yy + 1) * (nn2 - yy + 1)) / ((rest - d - nn2 + yy) * yy));
-            sum += point;
-        }
-        if (static_cast<std::int64_t>(c3) - k > n2_) point = 0.0L;  // beyond the sample
+        StepPoints(D_ - k, static_cast<std::int64_t>(c3_) - k + 1, static_cast<std::int64_t>(c3) - k, point, sum);
         rho_[ik] = point;
         f_[ik] = sum;
         tail_oc_[ik] = tail_oc_[ik + 1] + r_[ik] * sum;
     }
     c3_ = c3;
+}
+
+// The second sample's distribution after the first sample found D - d
+// nonconforming items, d of the rest left: `point`, P(first - 1), moves on
+// to P(last) and `sum` gains each point from `first` to `last`; past the
+// sample's size the point is 0.
+void DoubleTerms::StepPoints(std::int64_t d, std::int64_t first, std::int64_t last, LD& point, LD& sum) const {
+    const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_, dd = static_cast<LD>(d);
+    const std::int64_t top = std::min<std::int64_t>(last, n2_);
+    for (std::int64_t y = first; y <= top; ++y) {
+        PollCancelEvery(y);
+        const LD yy = static_cast<LD>(y);
+        point = point * (((dd - yy + 1) * (nn2 - yy + 1)) / ((rest - dd - nn2 + yy) * yy));
+        sum += point;
+    }
+    if (last > n2_) point = 0.0L;
 }
 
 // The terms of the counts that lead to a second sample, summed from the
