@@ -80,6 +80,11 @@ struct RelativeSums {
             log_scale += 8000.0L * kLn2;
         }
     }
+    // From count x - 1 to x of a sample of n items from N holding D nonconforming ones.
+    void StepCount(LD N, LD D, LD n, std::int64_t x) {
+        const LD xx = static_cast<LD>(x);
+        Step(((D - xx + 1) * (n - xx + 1)) / ((N - D - n + xx) * xx));
+    }
     void Add(LD weight, LD share) {
         const LD term = ratio * weight;
         oc += term;
@@ -542,18 +547,16 @@ AOQEnclosure DoubleAOQEnclosures::At(std::int32_t D) const {
     const std::int64_t u1 = std::min(D, c1);
     for (std::int64_t x = 0; x <= u1; ++x) {
         PollCancelEvery(x);
-        const LD xx = static_cast<LD>(x);
-        if (x > 0) first.Step(((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx));
-        first.Add(1.0L, (DD - xx) / (NN - xx));
+        if (x > 0) first.StepCount(NN, DD, nn1, x);
+        first.Add(1.0L, (DD - static_cast<LD>(x)) / (NN - static_cast<LD>(x)));
     }
     // Accepted after the second sample: the count s of both samples, up to c3.
     RelativeSums both;
     const std::int64_t top = std::min(D, c3);
     for (std::int64_t s = 0; s <= top; ++s) {
         PollCancelEvery(s);
-        const LD ss = static_cast<LD>(s);
-        if (s > 0) both.Step(((DD - ss + 1) * (mm - ss + 1)) / ((NN - DD - mm + ss) * ss));
-        if (s > c1) both.Add(second_[static_cast<std::size_t>(s)], (DD - ss) / (NN - ss));
+        if (s > 0) both.StepCount(NN, DD, mm, s);
+        if (s > c1) both.Add(second_[static_cast<std::size_t>(s)], (DD - static_cast<LD>(s)) / (NN - static_cast<LD>(s)));
     }
     const LD log_first = detail::LogPointProbability(N_, D, n1, 0);
     const LD log_both = detail::LogPointProbability(N_, D, m, 0);

@@ -214,12 +214,11 @@ AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan)
         EvaluatePlan<true, true>(ws, quiet, N, DefectsAt(i), plan, at.oc, at.aoq);
         return at;
     };
-    const bool worth_enclosing = WorthEnclosing(plan);
     std::optional<DoubleAOQEnclosures> enclosures;
-    if (worth_enclosing) enclosures.emplace(N, plan);
+    if (WorthEnclosing(plan)) enclosures.emplace(N, plan);
     const auto enclose = [&](std::int64_t i) {
         detail::AoqEnclosure out;
-        if (!worth_enclosing) return out;
+        if (!enclosures) return out;
         const AOQEnclosure e = enclosures->At(DefectsAt(i));
         out.enclosed = e.enclosed;
         out.aoq_low = e.aoq.low;
