@@ -73,6 +73,8 @@ private:
     bool C3Pass() {
         known_above_.clear();
         sizes_.clear();
+        not_failing_.clear();
+        above_at_best_from_ = std::numeric_limits<std::int32_t>::max();
         for (k_.c3 = k_.c2;; ++k_.c3) {
             if (!C1Pass()) return false;
             if (static_cast<long double>(k_.c3) + 1 >= static_cast<long double>(faktor_ + 1) * k_.c2 + faktor_ ||
@@ -111,6 +113,8 @@ private:
         if (FailsProducerFromStart()) return;
         Known l_beta = chain_known_ ? SmallestSample() : SmallestSampleAfterGap();
         if (k_.c1 == 0 && k_.c3 == k_.c2) m_ = k_.n;
+        // Without a line to write, L(palpha) is needed only below beta.
+        if (!trace_.brief && AtOrAboveBeta(l_beta)) return;
         Known l_alpha = At(k_.n, P_.palpha, d_alpha_);
         if (trace_.brief)
             trace_.write(PlanCounts(k_) + "  L(palpha)=" + Text(l_alpha) + "  L(pbeta)=" + Text(l_beta) +
@@ -136,7 +140,15 @@ private:
     bool FailsProducerFromStart() {
         if (trace_.brief || stepwise_ || (k_.c1 == 0 && k_.c3 == k_.c2)) return false;
         const std::int32_t start = chain_known_ ? k_.n : chain_start_;
-        if (!FailsProducerAt(k_.c1, start)) return false;
+        // Not clear below from this start at a smaller c3: the OC rises
+        // with c3, so that is not worth asking again. A guess only.
+        const auto c1 = static_cast<std::size_t>(k_.c1);
+        if (c1 < not_failing_.size() && start <= not_failing_[c1]) return false;
+        if (!FailsProducerAt(k_.c1, start)) {
+            if (not_failing_.size() <= c1) not_failing_.resize(c1 + 1, 0);
+            not_failing_[c1] = std::max(not_failing_[c1], start);
+            return false;
+        }
         if (chain_known_) {
             chain_known_ = false;
             chain_c1_ = k_.c1;
@@ -189,19 +201,39 @@ private:
         const std::int32_t n = chain_known_ ? k_.n : chain_start_;
         if (n < best_n_) return false;
         const std::int32_t lo = k_.c1 + 1, hi = LastC1();
-        const DoublePlan last = PlanWith(n, hi);
-        if (!DoublePlanEvaluable(N_, last) || !WorthEnclosing(last)) return false;
-        DoubleTerms& alpha_terms = TermsAt(last, d_alpha_);
-        DoubleTerms& beta_terms = TermsAt(last, d_beta_);
-        if (!alpha_terms.OC(lo).enclosed || !beta_terms.OC(lo).enclosed) return false;
-        const std::vector<char> meets = RisesTo(alpha_terms, n, P_.palpha, producer_min_, lo, hi);
-        const std::vector<char> above = RisesTo(beta_terms, n, P_.pbeta, P_.beta, lo, hi);
-        for (std::size_t i = 0; i < meets.size(); ++i)
-            if (meets[i] && !above[i]) ++successes_;
+        if (lo < above_at_best_from_ || n > best_n_) {
+            const DoublePlan last = PlanWith(n, hi);
+            if (!DoublePlanEvaluable(N_, last) || !WorthEnclosing(last)) return false;
+            DoubleTerms& beta_terms = TermsAt(last, d_beta_);
+            if (!beta_terms.OC(lo).enclosed) return false;
+            const std::vector<char> above = RisesTo(beta_terms, n, P_.pbeta, P_.beta, lo, hi);
+            // L(palpha) matters only up to the last c1 below beta.
+            const auto below = static_cast<std::int32_t>(above.rend() - std::find(above.rbegin(), above.rend(), 0));
+            if (below > 0) {
+                DoubleTerms& alpha_terms = TermsAt(last, d_alpha_);
+                if (!alpha_terms.OC(lo).enclosed) return false;
+                const std::vector<char> meets = RisesTo(alpha_terms, n, P_.palpha, producer_min_, lo, lo + below - 1);
+                for (std::size_t i = 0; i < meets.size(); ++i)
+                    if (meets[i] && !above[i]) ++successes_;
+            } else if (n == best_n_ && ClearlyAboveForThisC2(beta_terms.OC(lo).value, n)) {
+                above_at_best_from_ = lo;
+            }
+        }
         k_.c1 = hi;
         k_.n = n;
         chain_known_ = true;
         return true;
+    }
+
+    // Whether a value of L(pbeta) at first size n lies so far above beta
+    // that the computed value of every later c3 of this c2, whose OC is at
+    // least as large in truth, is at or above beta too.
+    bool ClearlyAboveForThisC2(const Enclosure& e, std::int32_t n) const {
+        const std::int64_t largest_c3 = static_cast<std::int64_t>(faktor_ + 1) * k_.c2 + faktor_;
+        const long double rel =
+            RoundingMargin(static_cast<std::int64_t>(n) + SecondSample(faktor_, n) + 4 * largest_c3 + 64);
+        const long double needed = (static_cast<long double>(P_.beta) + 2.0e-290L) * (1.0L + rel) / (1.0L - rel);
+        return static_cast<long double>(e.low) >= needed;
     }
 
     // For c1 = lo … hi at first size n, whether the computed OC at p is at
@@ -360,7 +392,9 @@ private:
     }
 
     // Sizes start + 1, + 2, + 4, … below the best size until one falls below
-    // beta, then bisection down to the first such size.
+    // beta, then bisection down to the first such size. Where a size is
+    // expected (ExpectedSize), the size before it is evaluated first, and
+    // when that is below beta already, the sizes 1, 2, 4, … before it.
     // `certified`: every size up to l_start.n is known to be at or above
     // beta (KnownAbove), and the start size's value is not computed.
     Known Gallop(std::int32_t start, const Known& l_start, bool certified) {
@@ -371,6 +405,16 @@ private:
         if (guess - 1 > above.n && guess - 1 < best_n_ - 1) {
             Known l = PbetaAt(guess - 1);
             (AtOrAboveBeta(l) ? above : below) = l;
+            // Below already: the sizes just before it first.
+            for (std::int64_t step = 1; below.n < best_n_ && below.n - above.n > 1; step *= 2) {
+                const auto next = static_cast<std::int32_t>(std::max<std::int64_t>(below.n - step, above.n + 1));
+                Known m = PbetaAt(next);
+                if (AtOrAboveBeta(m)) {
+                    above = m;
+                    break;
+                }
+                below = m;
+            }
         }
         for (std::int64_t step = 1; below.n == best_n_; step *= 2) {
             const auto next = static_cast<std::int32_t>(std::min<std::int64_t>(above.n + step, best_n_ - 1));
@@ -531,6 +575,11 @@ private:
     std::int32_t chain_c1_ = 0, chain_start_ = 0;
     std::int32_t successes_ = 0;
     std::uint32_t examined_ = 0;  // combinations, for the status text
+    // Without a trace line to write: every c1 from this one on is known to be
+    // at or above beta at the best size for the current and later c3 of
+    // this c2 (the OC rises with c1 and c3 and falls as the samples grow).
+    std::int32_t above_at_best_from_ = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> not_failing_;  // by c1, for the current c2: the largest start not clear below
     std::vector<std::int32_t> known_above_;  // by c1, for the current c2 (KnownAbove)
     std::vector<std::array<std::int32_t, 2>> sizes_;  // by c1, for the current c2: the last two sizes found
 };
