@@ -401,9 +401,10 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
             const LD point = rho_[ik + 1];
             if (point != 0.0L && point < 0x1p-16000L) break;  // the next steps would leave the extended range
             const LD d = static_cast<LD>(D_ - k - 1), t = static_cast<LD>(static_cast<std::int64_t>(c3_) - k - 1);
-            const LD next = point * (((d + 1) * (nn2 - t)) / ((t + 1) * (rest - d)));
-            rho_[ik] = next;
-            f_[ik] = f_[ik + 1] + next * (d - t) / (d + 1);
+            // P(t + 1; d + 1) and its share (d - t) / (d + 1), over one divisor
+            const LD per = 1.0L / ((t + 1) * (rest - d));
+            rho_[ik] = point * (((d + 1) * (nn2 - t)) * per);
+            f_[ik] = f_[ik + 1] + point * (((d - t) * (nn2 - t)) * per);
         }
         tail_oc_[ik] = tail_oc_[ik + 1] + r_[ik] * f_[ik];
         low_ = static_cast<std::int32_t>(k);
