@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "stats/double_plan_detail.h"
 #include "stats/kernel.h"
@@ -18,6 +20,9 @@ namespace stp {
 namespace {
 
 using ld = long double;
+
+// The second samples whose passes are built side by side at a time.
+constexpr std::int64_t kBlock = 64;
 
 // Counts are signed 32-bit with overflow checking; only the effort, which
 // takes plans without a validity test, can meet such arguments.
@@ -73,7 +78,16 @@ void EvaluatePlan(Workspace& ws, DiagnosticSink& sink, std::int32_t N, std::int3
         const std::int32_t u2 = std::min(D, c2);
         detail::HypergeometricDistributionShared(N, D, n1, c1 + 1, u2, first, sum, sink, ws.starts);
         const std::int32_t rest = N - n1;
+        std::vector<std::int64_t> lots;
         for (std::int32_t k = c1 + 1; k <= u2; ++k) {
+            if (n2 >= detail::StartCache::kWorthKeeping && (k - c1 - 1) % kBlock == 0) {
+                // the starts of the next second samples, built side by side
+                lots.clear();
+                const std::int64_t until = std::min<std::int64_t>(u2, static_cast<std::int64_t>(k) + kBlock - 1);
+                for (std::int64_t j = k; j <= until; ++j)
+                    if (kWantAOQ || !ws.sums.Find({rest, D - j, n2, 0})) lots.push_back(D - j);
+                detail::KeepStartsAtZero(ws.starts, rest, n2, lots);
+            }
             // The second sample comes from the N - n1 items left, D - k of
             // them nonconforming, and may add at most c3 - k.
             double S2 = 0.0;
@@ -146,6 +160,24 @@ void ReportSecondSamplesBeyondLot(Workspace& ws, std::int32_t N, const DoublePla
     }
 }
 
+// SingleCurtailedEffort of the second sample after k = from, from + 1, … up
+// to c2 nonconforming items in the first, at most kBlock of them, as
+// DoubleEffort asks for it, built side by side (none where the counts leave
+// the ordinary ranges: DoubleEffort takes those one by one, with its checks).
+std::vector<double> SecondSampleEfforts(Workspace& ws, std::int32_t D, std::int32_t rest, const DoublePlan& plan,
+                                        std::int64_t from) {
+    const auto [n1, n2, c1, c2, c3] = plan;
+    std::vector<std::pair<std::int32_t, double>> plans;
+    if (rest <= 0 || c1 < 0 || c2 < c1) return {};
+    for (std::int64_t k = from; k <= std::min<std::int64_t>(c2, from + kBlock - 1); ++k) {
+        const std::int64_t c = static_cast<std::int64_t>(c3) - k;
+        if (c < 0) break;
+        const double q = static_cast<double>(static_cast<ld>(D - k) / static_cast<ld>(rest));
+        plans.emplace_back(static_cast<std::int32_t>(c), q);
+    }
+    return detail::CurtailedEfforts(ws, rest, n2, plans);
+}
+
 }  // namespace
 
 double DoubleOC(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {
@@ -175,6 +207,8 @@ DoubleEfforts DoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan
     double curtailed = c2 >= n1 ? FullSampleEffort(N, n1, p) : SingleCurtailedEffort(ws, N, {n1, c2}, p);
 
     const std::int32_t rest = CheckedSub(N, n1);
+    std::vector<double> second;
+    std::int64_t second_from = k_first;  // the k of second[0]
     for (std::int64_t wide_k = k_first; wide_k <= c2; ++wide_k) {
         const auto k = static_cast<std::int32_t>(wide_k);
         PollCancelEvery(wide_k);
@@ -184,7 +218,14 @@ DoubleEfforts DoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan
         const double q = static_cast<double>(static_cast<ld>(CheckedSub(D, k)) / static_cast<ld>(rest));
         if (q >= 1.0) sink.RemainderAllNonconforming();
         const std::int32_t c = CheckedSub(c3, k);
-        const double term = c >= n2 ? FullSampleEffort(rest, n2, q) : SingleCurtailedEffort(ws, rest, {n2, c}, q);
+        if ((wide_k - k_first) % kBlock == 0) {
+            second = SecondSampleEfforts(ws, D, rest, plan, wide_k);
+            second_from = wide_k;
+        }
+        const auto built = static_cast<std::size_t>(wide_k - second_from);
+        const double term = c >= n2                  ? FullSampleEffort(rest, n2, q)
+                            : built < second.size() ? second[built]
+                                                    : SingleCurtailedEffort(ws, rest, {n2, c}, q);
         curtailed = static_cast<double>(curtailed + static_cast<ld>(term) * ws.secondary.Get(k));
     }
     efforts.curtailed = curtailed;

@@ -14,7 +14,10 @@
 namespace stp {
 namespace {
 
+using detail::KeptStart;
 using detail::Scaled;
+using detail::StartCache;
+using detail::StartKey;
 using LD = long double;
 
 // ---------------------------------------------------------------------------
@@ -106,6 +109,30 @@ void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t 
     v = running;
 }
 
+// HypergeometricPass from x = 0 for lots of the same N and n that differ
+// in D, side by side: each lane takes exactly the steps of its own pass,
+// while the divisions of the lanes overlap instead of waiting one for the
+// other.
+constexpr int kLanes = 4;
+void HypergeometricPassesAtZero(Scaled (&v)[kLanes], std::int64_t N, const std::int64_t (&D)[kLanes],
+                                std::int64_t n) {
+    Scaled running[kLanes];
+    std::int64_t good[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        running[l] = v[l];
+        good[l] = N - D[l] - n + 1;
+    }
+    for (std::int64_t i = 0; i < n; ++i) {
+        const LD divisor = static_cast<LD>(N - i);
+        for (int l = 0; l < kLanes; ++l)
+            running[l].m = static_cast<double>((static_cast<LD>(good[l] + i) * running[l].m) / divisor);
+        for (int l = 0; l < kLanes; ++l)
+            if (!running[l].InBand()) running[l].Normalize();
+        PollCancelEvery(i);
+    }
+    for (int l = 0; l < kLanes; ++l) v[l] = running[l];
+}
+
 struct Support {
     std::int64_t lo;
     std::int64_t hi;
@@ -125,6 +152,16 @@ Scaled RangeStart(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t f
     if (n > 170 && k >= 21) return LogSpacePoint(N, D, n, first);
     Scaled v = Scaled::Of(BinomialCoefficient(static_cast<std::int32_t>(n), static_cast<std::int32_t>(first)));
     HypergeometricPass(v, N, D, n, first);
+    return v;
+}
+
+// RangeStart, taken from `starts` where it was kept before, and kept there.
+Scaled SharedStart(StartCache* starts, std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t first) {
+    if (!starts || n < StartCache::kWorthKeeping) return RangeStart(N, D, n, first);
+    const StartKey key{N, D, n, first};
+    if (const KeptStart* kept = starts->Find(key)) return Scaled{kept->m, kept->e};
+    const Scaled v = RangeStart(N, D, n, first);
+    starts->Keep(key, {v.m, v.e});
     return v;
 }
 
@@ -195,19 +232,7 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
     valid = ValidLot(N, D, n);
     if (!valid || first > last) return;
 
-    Scaled v;
-    if (starts && n >= StartCache::kWorthKeeping) {
-        const StartKey key{N, D, n, first};
-        if (const KeptStart* kept = starts->Find(key)) {
-            v.m = kept->m;
-            v.e = kept->e;
-        } else {
-            v = RangeStart(N, D, n, first);
-            starts->Keep(key, {v.m, v.e});
-        }
-    } else {
-        v = RangeStart(N, D, n, first);
-    }
+    Scaled v = SharedStart(starts, N, D, n, first);
     table.Set(first, v.ToDouble());
     sum = v;
     const std::int64_t NN = N, DD = D, nn = n;
@@ -240,7 +265,7 @@ double HypergeometricSumShared(std::int32_t N, std::int32_t D, std::int32_t n, s
     SummedRange* range = sums.Find(key);
     if (!range) {
         range = &sums.Add(key);
-        const Scaled v = RangeStart(N, D, n, s.lo);
+        const Scaled v = SharedStart(&starts, N, D, n, s.lo);
         range->lo = s.lo;
         range->term = {v.m, v.e};
         range->sums.push_back({v.m, v.e});
@@ -266,6 +291,25 @@ double HypergeometricSumShared(std::int32_t N, std::int32_t D, std::int32_t n, s
     }
     const KeptStart& at = range->sums[static_cast<std::size_t>(top - range->lo)];
     return Scaled{at.m, at.e}.ToDouble();
+}
+
+void KeepStartsAtZero(StartCache& starts, std::int64_t N, std::int64_t n, const std::vector<std::int64_t>& lots) {
+    if (n < StartCache::kWorthKeeping) return;
+    std::vector<std::int64_t> todo;
+    for (const std::int64_t D : lots)
+        if (ValidLot(N, D, n) && n + D <= N && !starts.Find({N, D, n, 0})) todo.push_back(D);
+    const double one = BinomialCoefficient(static_cast<std::int32_t>(n), 0);
+    for (std::size_t i = 0; i < todo.size(); i += kLanes) {
+        // a short last group repeats its last lot
+        Scaled v[kLanes];
+        std::int64_t D[kLanes];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            D[l] = todo[std::min(i + l, todo.size() - 1)];
+            v[l] = Scaled::Of(one);
+        }
+        HypergeometricPassesAtZero(v, N, D, n);
+        for (std::size_t l = 0; l < kLanes && i + l < todo.size(); ++l) starts.Keep({N, D[l], n, 0}, {v[l].m, v[l].e});
+    }
 }
 
 void HypergeometricDistributionShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t first,

@@ -14,6 +14,7 @@
 // normal range, m · 2^e therefore has the same bits as the plain value.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "stats/dist_table.h"
 #include "stats/workspace.h"
@@ -129,6 +130,14 @@ void HypergeometricDistributionScaled(std::int32_t N, std::int32_t D, std::int32
 // the table-filling form reports to the sink, are passed on to it.
 double HypergeometricSumShared(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t last, DistTable& table,
                                DiagnosticSink& sink, StartCache& starts, SumCache& sums);
+
+// Builds the start values P(X = 0) of the lots of N items holding D of
+// `lots` nonconforming ones, for samples of n, that `starts` does not hold
+// yet, and keeps them: the passes of four lots run side by side, each step
+// of each exactly as in its own pass, so the values have the bits of the
+// passes built one after the other, in about a third of their time. Lots
+// whose support starts above 0, invalid lots and small samples are left out.
+void KeepStartsAtZero(StartCache& starts, std::int64_t N, std::int64_t n, const std::vector<std::int64_t>& lots);
 
 // HypergeometricDistribution taking its start value from `starts` where it
 // was built before, and keeping the ones it builds: the same bits.

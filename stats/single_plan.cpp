@@ -53,6 +53,34 @@ double AOQWithOC(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, 
     return A;
 }
 
+// The curtailed effort's running values: t, the probability that the
+// (c + 1)-th nonconforming item is the j-th inspected times j/(c + 1), and
+// S, their sum, for a lot of N items holding D nonconforming ones.
+struct CurtailedRun {
+    std::int64_t N = 0, D = 0, c = 0;
+    Scaled t, S;
+
+    // Both from j = c + 1, the first position the item can take.
+    void Start() {
+        const detail::ScaledPoint first = detail::HypergeometricProbabilityScaled(
+            static_cast<std::int32_t>(N), static_cast<std::int32_t>(D), static_cast<std::int32_t>(c + 1),
+            static_cast<std::int32_t>(c + 1));
+        // for a large acceptance number t lies far below the double range
+        // while later terms are large, so t and S carry their own exponents
+        t = first.kind == detail::ScaledPoint::kValue ? first.value : Scaled::Of(first.ToDouble());
+        S = t;
+    }
+    // Whether positions after c + 1 are summed, up to n.
+    bool Steps(std::int64_t n) const { return c + 1 < n && c < D; }
+    void Step(std::int64_t j) {
+        const std::int64_t divisor = (j - c - 1) * (N - j + 1);
+        t.m = static_cast<double>(static_cast<LD>(N - D - j + c + 2) * t.m * static_cast<LD>(j) /
+                                  static_cast<LD>(divisor));
+        if (!t.InBand()) t.Normalize();
+        S = detail::Add(t, S);
+    }
+};
+
 // The search range of D for the AOQL.
 struct AOQLRange {
     std::int64_t low;
@@ -94,27 +122,15 @@ double SingleCurtailedEffort(Workspace& ws, std::int32_t N, const SinglePlan& pl
     const auto [n, c] = plan;
     const std::int32_t D = DefectCount(N, p);
     if (!ValidSingle(N, n, p) || c >= n) return -1.0;
-    // t is the probability that the first c + 1 items are all nonconforming;
-    // for a large acceptance number it lies far below the double range while
-    // later terms are large, so t and S carry their own exponents
-    const detail::ScaledPoint first = detail::HypergeometricProbabilityScaled(N, D, c + 1, c + 1);
-    Scaled t = first.kind == detail::ScaledPoint::kValue ? first.value : Scaled::Of(first.ToDouble());
-    Scaled S = t;
-    if (static_cast<std::int64_t>(c) + 1 < n && c < D) {
-        const std::int64_t NN = N, DD = D, cc = c;
-        for (std::int64_t j = cc + 2; j <= n; ++j) {
-            // after this step t = j·q(j)/(c + 1), q(j) the probability that the
-            // (c + 1)-th nonconforming item is the j-th inspected
-            const std::int64_t divisor = (j - cc - 1) * (NN - j + 1);
-            t.m = static_cast<double>(static_cast<LD>(NN - DD - j + cc + 2) * t.m * static_cast<LD>(j) /
-                                      static_cast<LD>(divisor));
-            if (!t.InBand()) t.Normalize();
-            S = detail::Add(t, S);
+    CurtailedRun run{N, D, c, {}, {}};
+    run.Start();
+    if (run.Steps(n))
+        for (std::int64_t j = static_cast<std::int64_t>(c) + 2; j <= n; ++j) {
+            run.Step(j);
             PollCancelEvery(j);
         }
-    }
     const double oc = SingleOC(ws, N, plan, p);
-    return static_cast<double>(static_cast<LD>(n) * oc + (static_cast<LD>(c) + 1) * S.ToLongDouble());
+    return static_cast<double>(static_cast<LD>(n) * oc + (static_cast<LD>(c) + 1) * run.S.ToLongDouble());
 }
 
 double SingleAOQ(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p) {
@@ -150,6 +166,66 @@ AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan)
 double SingleAOQL(Workspace& ws, std::int32_t N, const SinglePlan& plan) { return SingleAOQLWalk(ws, N, plan).value; }
 
 namespace detail {
+
+std::vector<double> CurtailedEfforts(Workspace& ws, std::int32_t N, std::int32_t n,
+                                     const std::vector<std::pair<std::int32_t, double>>& plans) {
+    std::vector<double> out(plans.size(), -1.0);
+    std::vector<CurtailedRun> runs(plans.size());
+    std::vector<char> valid(plans.size(), 0);
+    std::vector<std::size_t> stepping;  // the runs with positions after c + 1
+    std::vector<std::int64_t> lots;     // whose OC starts with P(X = 0)
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const auto [c, p] = plans[i];
+        const std::int32_t D = DefectCount(N, p);
+        if (!ValidSingle(N, n, p) || c >= n) continue;
+        valid[i] = 1;
+        runs[i] = {N, D, c, {}, {}};
+        runs[i].Start();
+        if (runs[i].Steps(n)) stepping.push_back(i);
+        if (c < D) lots.push_back(D);
+    }
+    KeepStartsAtZero(ws.starts, N, n, lots);
+    // Four runs side by side; each takes its own first steps alone up to
+    // the position where the last of them starts.
+    constexpr std::size_t kLanes = 4;
+    for (std::size_t g = 0; g < stepping.size(); g += kLanes) {
+        const std::size_t count = std::min(kLanes, stepping.size() - g);
+        CurtailedRun lane[kLanes];  // copies the steps can keep apart from each other
+        std::int64_t from = 0;
+        for (std::size_t l = 0; l < count; ++l) {
+            lane[l] = runs[stepping[g + l]];
+            from = std::max(from, lane[l].c + 2);
+        }
+        for (std::size_t l = 0; l < count; ++l)
+            for (std::int64_t j = lane[l].c + 2; j < from && j <= n; ++j) {
+                lane[l].Step(j);
+                PollCancelEvery(j);
+            }
+        if (count == kLanes) {
+            for (std::int64_t j = from; j <= n; ++j) {
+                for (std::size_t l = 0; l < kLanes; ++l) lane[l].Step(j);
+                PollCancelEvery(j);
+            }
+        } else {
+            for (std::int64_t j = from; j <= n; ++j) {
+                for (std::size_t l = 0; l < count; ++l) lane[l].Step(j);
+                PollCancelEvery(j);
+            }
+        }
+        for (std::size_t l = 0; l < count; ++l) runs[stepping[g + l]] = lane[l];
+    }
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const auto [c, p] = plans[i];
+        if (!valid[i]) continue;
+        // SingleOC, its start taken from those built above
+        double oc = 1.0;
+        if (c < runs[i].D)
+            HypergeometricDistributionShared(N, static_cast<std::int32_t>(runs[i].D), n, 0, c, ws.primary, oc,
+                                             ws.Sink(), ws.starts);
+        out[i] = static_cast<double>(static_cast<LD>(n) * oc + (static_cast<LD>(c) + 1) * runs[i].S.ToLongDouble());
+    }
+    return out;
+}
 
 AoqlResult SingleAOQLReference(Workspace& ws, std::int32_t N, const SinglePlan& plan) {
     const AOQLRange range = SearchRange(N, plan.n, plan.c);

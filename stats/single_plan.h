@@ -3,6 +3,8 @@
 // fraction nonconforming p. -1.0 marks an invalid plan or p (n ≥ N, p
 // outside 0 … 1).
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "stats/aoql.h"
 #include "stats/plan.h"
@@ -26,6 +28,10 @@ double SingleAOQL(Workspace& ws, std::int32_t N, const SinglePlan& plan);
 AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan);
 
 namespace detail {
+// SingleCurtailedEffort(ws, N, {n, c}, p) for each (c, p) of `plans`, bit
+// for bit, with the long passes of four plans run side by side.
+std::vector<double> CurtailedEfforts(Workspace& ws, std::int32_t N, std::int32_t n,
+                                     const std::vector<std::pair<std::int32_t, double>>& plans);
 // The literal AOQL walk: SingleAOQ at every D of the search range. The
 // walk of SingleAOQLWalk gives the same value and p.
 AoqlResult SingleAOQLReference(Workspace& ws, std::int32_t N, const SinglePlan& plan);

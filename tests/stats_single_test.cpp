@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "stats/kernel.h"
@@ -259,6 +260,36 @@ TEST_F(SinglePlanTest, CurtailedEffortBitIdenticalToThePlainComputationForOrdina
         const double want = LiteralCurtailedEffort(For(c.N), c.N, c.n, c.c, c.p, normal);
         ASSERT_TRUE(normal) << "not an ordinary case";
         EXPECT_EQ(Bits(SingleCurtailedEffort(For(c.N), c.N, {c.n, c.c}, c.p)), Bits(want));
+    }
+}
+
+// The curtailed efforts of many plans on one lot, formed four at a time side
+// by side, have the bits of SingleCurtailedEffort plan by plan: acceptance
+// numbers whose sums start at positions far apart in one group, a first
+// term below the double range, plans without a sum (c + 1 = n, c ≥ D), with
+// none at all (c ≥ n, p outside 0 … 1), and a short last group.
+TEST_F(SinglePlanTest, CurtailedEffortsSideBySideHaveTheBitsOfOneByOne) {
+    struct Lot {
+        std::int32_t N, n;
+        std::vector<std::pair<std::int32_t, double>> plans;
+    };
+    const Lot lots[] = {
+        {200000, 60000,
+         {{174, 0.0021}, {173, 0.0021}, {172, 0.00209}, {171, 0.00209}, {170, 0.002085}, {3, 0.002}, {2500, 0.04},
+          {59999, 0.01}, {60000, 0.01}, {40, 0.0}, {12, 1.5}, {100, -0.1}, {169, 0.00208}}},
+        {5812, 4645, {{600, 0.24692609559260814}, {601, 0.24692609559260814}, {599, 0.2469}, {10, 0.001}}},
+        {10, 4, {{1, 0.3}, {3, 0.3}, {1, 1.0}, {0, 0.0}, {4, 0.5}}},
+    };
+    for (const Lot& lot : lots) {
+        Workspace side;
+        side.SizeFor(lot.N);
+        const std::vector<double> got = detail::CurtailedEfforts(side, lot.N, lot.n, lot.plans);
+        ASSERT_EQ(got.size(), lot.plans.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const auto [c, p] = lot.plans[i];
+            SCOPED_TRACE(::testing::Message() << lot.N << " " << lot.n << " " << c << " " << p);
+            EXPECT_EQ(Bits(got[i]), Bits(SingleCurtailedEffort(For(lot.N), lot.N, {lot.n, c}, p)));
+        }
     }
 }
 

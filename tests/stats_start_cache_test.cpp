@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
@@ -51,6 +52,38 @@ TEST(SharedStarts, SameBitsAsStartsBuiltAfresh) {
         }
     }
     EXPECT_GT(warm.starts.Size(), 100u);
+}
+
+// Starts built for four lots side by side have the bits of each lot's own
+// pass, in groups of four and in a short last group, for values that leave
+// the double range far behind; lots whose support starts above 0, invalid
+// lots and small samples get no start.
+TEST(SharedStarts, StartsBuiltSideBySideHaveTheBitsOfOnePassEach) {
+    struct Lots {
+        std::int64_t N, n;
+        std::vector<std::int64_t> D;
+    };
+    const Lots cases[] = {
+        {100000, 5000, {0, 1, 2, 3, 4, 5, 6}},
+        {769554, 230446, {480, 481, 482, 483, 300, 600, 1}},  // P(X = 0) far below 2^-1074
+        {50000, 49000, {0, 500, 1000, 1001, 60000, -1}},      // supports from 0 up to 1 only
+        {1000, 40, {3, 4}},                                   // small samples rebuild their start
+    };
+    for (const Lots& lots : cases) {
+        detail::StartCache starts;
+        detail::KeepStartsAtZero(starts, lots.N, lots.n, lots.D);
+        for (const std::int64_t D : lots.D) {
+            SCOPED_TRACE(::testing::Message() << lots.N << " " << D << " " << lots.n);
+            const detail::KeptStart* kept = starts.Find({lots.N, D, lots.n, 0});
+            const bool ordinary = lots.n >= detail::StartCache::kWorthKeeping && D >= 0 && lots.n + D <= lots.N;
+            ASSERT_EQ(kept != nullptr, ordinary);
+            if (!kept) continue;
+            const detail::ScaledPoint want = detail::HypergeometricProbabilityScaled(
+                static_cast<std::int32_t>(lots.N), static_cast<std::int32_t>(D), static_cast<std::int32_t>(lots.n), 0);
+            EXPECT_EQ(Bits(kept->m), Bits(want.value.m));
+            EXPECT_EQ(kept->e, want.value.e);
+        }
+    }
 }
 
 // Kept running sums, extended and read in any order, have the bits of the
