@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -160,22 +161,45 @@ void ReportSecondSamplesBeyondLot(Workspace& ws, std::int32_t N, const DoublePla
     }
 }
 
+// Whether adding term · P, P the first sample's probability of count k, to
+// the running sum `sum` of the curtailed effort leaves it as it is, for
+// every term of magnitude up to 2·n2 + 1 (an effort of at most n2 items, or
+// -1): the exact sum then lies within a quarter of the spacing below `sum`,
+// and so does its rounding to 64 bits, whose rounding to double gives `sum`
+// again.
+bool LeavesSum(double sum, std::int32_t n2, const DistTable& first, std::int64_t k) {
+    if (k < 0 || k > first.LastIndex()) return false;  // DoubleEffort's own read reports it
+    const double P = first.Get(k);
+    if (!(sum > 0.0) || !std::isfinite(sum) || !std::isfinite(P)) return false;
+    const ld spacing = static_cast<ld>(sum) - static_cast<ld>(std::nextafter(sum, 0.0));
+    return (4.0L * static_cast<ld>(n2) + 2.0L) * std::fabs(static_cast<ld>(P)) < spacing / 4.0L;
+}
+
 // SingleCurtailedEffort of the second sample after k = from, from + 1, … up
 // to c2 nonconforming items in the first, at most kBlock of them, as
-// DoubleEffort asks for it, built side by side (none where the counts leave
-// the ordinary ranges: DoubleEffort takes those one by one, with its checks).
+// DoubleEffort asks for it, built side by side; NaN for those whose terms
+// leave the running sum `sum` as it is (DoubleEffort asks again where it
+// needs one of them after all). None where the counts leave the ordinary
+// ranges: DoubleEffort takes those one by one, with its checks.
 std::vector<double> SecondSampleEfforts(Workspace& ws, std::int32_t D, std::int32_t rest, const DoublePlan& plan,
-                                        std::int64_t from) {
+                                        std::int64_t from, double sum) {
     const auto [n1, n2, c1, c2, c3] = plan;
-    std::vector<std::pair<std::int32_t, double>> plans;
     if (rest <= 0 || c1 < 0 || c2 < c1) return {};
-    for (std::int64_t k = from; k <= std::min<std::int64_t>(c2, from + kBlock - 1); ++k) {
+    std::vector<std::pair<std::int32_t, double>> plans;
+    std::vector<std::size_t> at;  // the position of each plan built
+    std::size_t count = 0;
+    for (std::int64_t k = from; k <= std::min<std::int64_t>(c2, from + kBlock - 1); ++k, ++count) {
         const std::int64_t c = static_cast<std::int64_t>(c3) - k;
         if (c < 0) break;
+        if (LeavesSum(sum, n2, ws.secondary, k)) continue;
         const double q = static_cast<double>(static_cast<ld>(D - k) / static_cast<ld>(rest));
         plans.emplace_back(static_cast<std::int32_t>(c), q);
+        at.push_back(count);
     }
-    return detail::CurtailedEfforts(ws, rest, n2, plans);
+    std::vector<double> out(count, std::numeric_limits<double>::quiet_NaN());
+    const std::vector<double> built = detail::CurtailedEfforts(ws, rest, n2, plans);
+    for (std::size_t i = 0; i < built.size(); ++i) out[at[i]] = built[i];
+    return out;
 }
 
 }  // namespace
@@ -219,13 +243,18 @@ DoubleEfforts DoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan
         if (q >= 1.0) sink.RemainderAllNonconforming();
         const std::int32_t c = CheckedSub(c3, k);
         if ((wide_k - k_first) % kBlock == 0) {
-            second = SecondSampleEfforts(ws, D, rest, plan, wide_k);
+            second = SecondSampleEfforts(ws, D, rest, plan, wide_k, curtailed);
             second_from = wide_k;
         }
+        // A count too improbable to move the sum needs no term, where the
+        // term is an ordinary one (no check it could fail).
+        const bool ordinary = c >= n2 || (q >= 0.0 && q <= 1.0 && n2 < rest);
+        if (ordinary && LeavesSum(curtailed, n2, ws.secondary, k)) continue;
         const auto built = static_cast<std::size_t>(wide_k - second_from);
-        const double term = c >= n2                  ? FullSampleEffort(rest, n2, q)
-                            : built < second.size() ? second[built]
-                                                    : SingleCurtailedEffort(ws, rest, {n2, c}, q);
+        const bool was_built = built < second.size() && !std::isnan(second[built]);
+        const double term = c >= n2     ? FullSampleEffort(rest, n2, q)
+                            : was_built ? second[built]
+                                        : SingleCurtailedEffort(ws, rest, {n2, c}, q);
         curtailed = static_cast<double>(curtailed + static_cast<ld>(term) * ws.secondary.Get(k));
     }
     efforts.curtailed = curtailed;

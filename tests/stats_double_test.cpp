@@ -15,6 +15,7 @@
 #include "stats/double_plan_detail.h"
 #include "stats/kernel.h"
 #include "stats/errors.h"
+#include "stats/single_plan.h"
 #include "stats/workspace.h"
 #include "support/reference.h"
 
@@ -316,6 +317,62 @@ TEST_F(DoublePlanTest, SamplesThatCannotStopEarlyCountInFull) {
     Effort(t, 0.3, uncurtailed, curtailed);
     EXPECT_TRUE(WithinUlps(curtailed, uncurtailed, 8));
     EXPECT_GT(uncurtailed, 3.0);
+}
+
+// The curtailed effort summed term by term, each second sample's effort
+// computed on its own, with the diagnostics in the order they come.
+double TermByTermCurtailedEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {
+    const auto [n1, n2, c1, c2, c3] = plan;
+    const std::int32_t D = DefectCount(N, p);
+    double P2 = 0.0;
+    HypergeometricDistribution(N, D, n1, c1 + 1, c2, ws.secondary, P2, ws.Sink());
+    double curtailed = c2 >= n1 ? (n1 < N ? n1 : -1.0) : SingleCurtailedEffort(ws, N, {n1, c2}, p);
+    const std::int32_t rest = N - n1;
+    for (std::int32_t k = c1 + 1; k <= c2; ++k) {
+        const double q = static_cast<double>(static_cast<long double>(D - k) / static_cast<long double>(rest));
+        if (q >= 1.0) ws.Sink().RemainderAllNonconforming();
+        const std::int32_t c = c3 - k;
+        const double term = c >= n2 ? (n2 < rest && q >= 0.0 && q <= 1.0 ? n2 : -1.0)
+                                    : SingleCurtailedEffort(ws, rest, {n2, c}, q);
+        curtailed = static_cast<double>(curtailed + static_cast<long double>(term) * ws.secondary.Get(k));
+    }
+    return curtailed;
+}
+
+// Second samples formed four at a time, and counts too improbable to move
+// the sum passed over: the bits of the term-by-term sum, and its
+// diagnostics. Plans with more counts than one group of second samples,
+// with counts whose second sample is taken in full, with counts above the
+// lot's nonconforming items and with remainders that are all nonconforming.
+TEST_F(DoublePlanTest, CurtailedEffortHasTheBitsOfTheTermByTermSum) {
+    struct Case {
+        Plan plan;
+        double p;
+    };
+    const Case cases[] = {
+        {{1000000, 60000, 60000, 0, 150, 262}, 0.0005},  // most counts improbable
+        {{1000000, 60000, 60000, 0, 150, 262}, 0.0006},
+        {{1000000, 20000, 40000, 3, 90, 200}, 0.004},    // an acceptance number above n2 for no count
+        {{200000, 3000, 120, 0, 100, 210}, 0.03},        // c3 - k at or above n2 for the first counts
+        {{5000, 400, 400, 10, 80, 150}, 0.01},           // counts above D = 50
+        {{20, 5, 4, 0, 5, 8}, 0.9},                      // remainders all nonconforming
+        {{4000, 99, 99, 0, 3, 4}, 0.04},
+    };
+    for (const Case& c : cases) {
+        const Plan& s = c.plan;
+        SCOPED_TRACE(Describe(s) + " p=" + std::to_string(c.p));
+        Size(s.N);
+        sink.events.clear();
+        const double want = TermByTermCurtailedEffort(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, c.p);
+        const auto want_events = sink.events;
+        sink.events.clear();
+        Workspace fresh;
+        fresh.SizeFor(s.N);
+        fresh.sink = &sink;
+        const double got = DoubleEffort(fresh, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, c.p).curtailed;
+        EXPECT_EQ(Bits(got), Bits(want)) << got << " vs " << want;
+        EXPECT_EQ(sink.events, want_events);
+    }
 }
 
 TEST_F(DoublePlanTest, EffortOfInvalidArgumentsPassesMinusOneValuesOn) {
