@@ -342,7 +342,7 @@ private:
             // Every size up to known_above is at or above beta, the start
             // size too; the enclosure [beta, 2] says no more than that.
             const Known certified{known_above, P_.pbeta, {P_.beta, 2.0, false}};
-            if (known_above < best_n_ - 1) return Gallop(start, certified, true);
+            if (known_above < best_n_ - 1) return Gallop(certified, true);
             k_.n = best_n_;
             return {best_n_ - 1, P_.pbeta, certified.value};
         }
@@ -350,7 +350,7 @@ private:
         if (trace_.brief) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(first));
         if (!AtOrAboveBeta(first) || start >= best_n_) return first;
         if (trace_.full || stepwise_) return Stepwise(start, first, trace_.full);
-        return Gallop(start, first, false);
+        return Gallop(first, false);
     }
 
     // Without a trace line to write: the largest size up to which the
@@ -391,13 +391,13 @@ private:
         return l_beta;
     }
 
-    // Sizes start + 1, + 2, + 4, … below the best size until one falls below
-    // beta, then bisection down to the first such size. Where a size is
+    // Sizes 1, 2, 4, … after l_start.n below the best size until one falls
+    // below beta, then bisection down to the first such size. Where a size is
     // expected (ExpectedSize), the size before it is evaluated first, and
     // when that is below beta already, the sizes 1, 2, 4, … before it.
     // `certified`: every size up to l_start.n is known to be at or above
     // beta (KnownAbove), and the start size's value is not computed.
-    Known Gallop(std::int32_t start, const Known& l_start, bool certified) {
+    Known Gallop(const Known& l_start, bool certified) {
         Known above = l_start;  // L(pbeta) at least beta
         Known below{best_n_, P_.pbeta, {}};  // L(pbeta) below beta, or the best size
         // Where the smallest size is expected, the size before it first.
@@ -431,8 +431,25 @@ private:
             (AtOrAboveBeta(l) ? above : below) = l;
         }
         if (!(certified && above.n == l_start.n)) {
-            if (!ClearOfBeta(above)) return Stepwise(start, certified ? PbetaAt(start) : l_start, false);
-            KeepKnownAbove(above);
+            if (ClearOfBeta(above)) {
+                KeepKnownAbove(above);
+            } else {
+                // The last size above beta lies within the rounding band, so
+                // it does not settle the sizes before it: they are evaluated
+                // one after the other downwards, down to the first whose value
+                // is clear of the band (every size before that one is then at
+                // or above beta too) or to the start, whose value is known.
+                // The first of them below beta, if any, is the smallest size.
+                for (std::int32_t n = above.n - 1; n > l_start.n; --n) {
+                    Known l = PbetaAt(n);
+                    if (!AtOrAboveBeta(l)) {
+                        below = l;
+                    } else if (ClearOfBeta(l)) {
+                        KeepKnownAbove(l);
+                        break;
+                    }
+                }
+            }
         }
         k_.n = below.n;
         if (below.n < best_n_) KeepSize(below.n);
