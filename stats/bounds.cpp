@@ -390,23 +390,28 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
     if (low_ <= lowest) return true;
     const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
     const std::int64_t until = std::max(lowest, k_second_);
+    if (until >= low_) return false;  // no count to step to
+    // the values of count k + 1, carried from step to step
+    const auto from = static_cast<std::size_t>(low_);
+    LD point = rho_[from], f = f_[from], tail = tail_oc_[from];
     for (std::int64_t k = static_cast<std::int64_t>(low_) - 1; k >= until; --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
         if (all_accepted_) {
-            rho_[ik] = 0.0L;
-            f_[ik] = 1.0L;
+            point = 0.0L;
+            f = 1.0L;
         } else {
-            // from the diagonal point of count k + 1
-            const LD point = rho_[ik + 1];
             if (point != 0.0L && point < 0x1p-16000L) break;  // the next steps would leave the extended range
             const LD d = static_cast<LD>(D_ - k - 1), t = static_cast<LD>(static_cast<std::int64_t>(c3_) - k - 1);
             // P(t + 1; d + 1) and its share (d - t) / (d + 1), over one divisor
             const LD per = 1.0L / ((t + 1) * (rest - d));
-            rho_[ik] = point * (((d + 1) * (nn2 - t)) * per);
-            f_[ik] = f_[ik + 1] + point * (((d - t) * (nn2 - t)) * per);
+            f = f + point * (((d - t) * (nn2 - t)) * per);
+            point = point * (((d + 1) * (nn2 - t)) * per);
         }
-        tail_oc_[ik] = tail_oc_[ik + 1] + r_[ik] * f_[ik];
+        tail = tail + r_[ik] * f;
+        rho_[ik] = point;
+        f_[ik] = f;
+        tail_oc_[ik] = tail;
         low_ = static_cast<std::int32_t>(k);
     }
     return low_ <= lowest;
@@ -417,6 +422,7 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
 // and the terms are summed again. Points past the mode only shrink, so
 // none leaves the extended range in a way that matters.
 void DoubleTerms::StepDiagonal(std::int32_t c3) {
+    LD tail = tail_oc_[static_cast<std::size_t>(u2_) + 1];
     for (std::int64_t k = u2_; k >= low_; --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
@@ -424,7 +430,8 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
         StepPoints(D_ - k, static_cast<std::int64_t>(c3_) - k + 1, static_cast<std::int64_t>(c3) - k, point, sum);
         rho_[ik] = point;
         f_[ik] = sum;
-        tail_oc_[ik] = tail_oc_[ik + 1] + r_[ik] * sum;
+        tail = tail + r_[ik] * sum;
+        tail_oc_[ik] = tail;
     }
     c3_ = c3;
 }
