@@ -84,6 +84,26 @@ void BM_DoubleAOQLTightPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_DoubleAOQLTightPlan)->Unit(benchmark::kMillisecond);
 
+// The evaluation of the plan found for 0.0005 / 0.0006, alpha 0.01, beta
+// 0.05, faktor 2 at N = 10^7, as the run makes it after the search: both
+// efforts, then the AOQL, from a fresh workspace. Its second samples of
+// 528 504 items, one for each count 1 … 174 of the first, are passes whose
+// bits the file prints.
+void BM_TightPlanEvaluation(benchmark::State& state) {
+    constexpr std::int32_t N = 10000000;
+    const stp::DoublePlan plan{264252, 528504, 0, 174, 441};
+    for (auto _ : state) {
+        stp::Workspace ws;
+        ws.SizeFor(N);
+        benchmark::DoNotOptimize(stp::DoubleEffort(ws, N, plan, 0.0005).curtailed);
+        if (state.range(0) > 0) benchmark::DoNotOptimize(stp::DoubleEffort(ws, N, plan, 0.0006).curtailed);
+        if (state.range(0) > 1) benchmark::DoNotOptimize(stp::DoubleAOQLWalk(ws, N, plan).value);
+    }
+    const char* const labels[] = {"effort at palpha", "both efforts", "both efforts and the AOQL"};
+    state.SetLabel(labels[state.range(0)]);
+}
+BENCHMARK(BM_TightPlanEvaluation)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_DoubleAOQLReference(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     stp::Workspace& ws = WorkspaceFor(N);
