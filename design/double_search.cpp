@@ -366,12 +366,7 @@ private:
     // the same c1 where its value is clear of beta by the margin of the
     // largest such c3.
     void KeepKnownAbove(const Known& l) {
-        if (trace_.brief || stepwise_) return;
-        const std::int64_t largest_c3 = static_cast<std::int64_t>(faktor_ + 1) * k_.c2 + faktor_;
-        const long double rel = RoundingMargin(static_cast<std::int64_t>(l.n) + SecondSample(faktor_, l.n) +
-                                               4 * largest_c3 + 64);
-        const long double needed = (static_cast<long double>(P_.beta) + 2.0e-290L) * (1.0L + rel) / (1.0L - rel);
-        if (static_cast<long double>(l.value.low) < needed) return;
+        if (trace_.brief || stepwise_ || !ClearlyAboveForThisC2(l.value, l.n)) return;
         const auto c1 = static_cast<std::size_t>(k_.c1);
         if (known_above_.size() <= c1) known_above_.resize(c1 + 1, 0);
         known_above_[c1] = std::max(known_above_[c1], l.n);
