@@ -564,7 +564,8 @@ AOQEnclosure DoubleAOQEnclosures::At(std::int32_t D) const {
     for (std::int64_t s = 0; s <= top; ++s) {
         PollCancelEvery(s);
         if (s > 0) both.StepCount(NN, DD, mm, s);
-        if (s > c1) both.Add(second_[static_cast<std::size_t>(s)], (DD - static_cast<LD>(s)) / (NN - static_cast<LD>(s)));
+        const LD ss = static_cast<LD>(s);
+        if (s > c1) both.Add(second_[static_cast<std::size_t>(s)], (DD - ss) / (NN - ss));
     }
     const LD log_first = detail::LogPointProbability(N_, D, n1, 0);
     const LD log_both = detail::LogPointProbability(N_, D, m, 0);

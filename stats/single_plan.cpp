@@ -186,31 +186,25 @@ std::vector<double> CurtailedEfforts(Workspace& ws, std::int32_t N, std::int32_t
     }
     KeepStartsAtZero(ws.starts, N, n, lots);
     // Four runs side by side; each takes its own first steps alone up to
-    // the position where the last of them starts.
+    // the position where the last of them starts. A short last group
+    // repeats its last run.
     constexpr std::size_t kLanes = 4;
     for (std::size_t g = 0; g < stepping.size(); g += kLanes) {
         const std::size_t count = std::min(kLanes, stepping.size() - g);
         CurtailedRun lane[kLanes];  // copies the steps can keep apart from each other
         std::int64_t from = 0;
-        for (std::size_t l = 0; l < count; ++l) {
-            lane[l] = runs[stepping[g + l]];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            lane[l] = runs[stepping[g + std::min(l, count - 1)]];
             from = std::max(from, lane[l].c + 2);
         }
-        for (std::size_t l = 0; l < count; ++l)
+        for (std::size_t l = 0; l < kLanes; ++l)
             for (std::int64_t j = lane[l].c + 2; j < from && j <= n; ++j) {
                 lane[l].Step(j);
                 PollCancelEvery(j);
             }
-        if (count == kLanes) {
-            for (std::int64_t j = from; j <= n; ++j) {
-                for (std::size_t l = 0; l < kLanes; ++l) lane[l].Step(j);
-                PollCancelEvery(j);
-            }
-        } else {
-            for (std::int64_t j = from; j <= n; ++j) {
-                for (std::size_t l = 0; l < count; ++l) lane[l].Step(j);
-                PollCancelEvery(j);
-            }
+        for (std::int64_t j = from; j <= n; ++j) {
+            for (std::size_t l = 0; l < kLanes; ++l) lane[l].Step(j);
+            PollCancelEvery(j);
         }
         for (std::size_t l = 0; l < count; ++l) runs[stepping[g + l]] = lane[l];
     }
