@@ -1,7 +1,6 @@
 #include "design/double_search.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <map>
 #include <utility>
@@ -88,6 +87,7 @@ private:
     bool C1Pass() {
         k_.n = m_;
         chain_known_ = true;
+        rest_failed_ = 0;
         for (k_.c1 = 0;; ++k_.c1) {
             Examine();
             if (NothingLeftToAccept()) return false;
@@ -110,7 +110,7 @@ private:
         if (ws_.control && (examined_++ & 1023) == 0)
             ws_.control->SetStatus("Suche: c1 = " + PlainInteger(k_.c1) + ", c2 = " + PlainInteger(k_.c2) +
                                    ", c3 = " + PlainInteger(k_.c3) + ", n = " + PlainInteger(k_.n));
-        if (FailsProducerFromStart()) return;
+        if (FailsProducerFromStart() || RestFailsProducer()) return;
         Known l_beta = chain_known_ ? SmallestSample() : SmallestSampleAfterGap();
         if (k_.c1 == 0 && k_.c3 == k_.c2) m_ = k_.n;
         // Without a line to write, L(palpha) is needed only below beta.
@@ -154,6 +154,45 @@ private:
             chain_c1_ = k_.c1;
             chain_start_ = k_.n;
         }
+        return true;
+    }
+
+    // Without a trace line to write: whether no combination of this c3 from
+    // the current c1 on can be a success, asked where a c1 needs its size.
+    // Their sizes are at least that of the current c1, which lies beyond its
+    // start and beyond every size known to be at or above beta for it.
+    // Where the last c1's L(palpha) lies clearly below 1 - alpha at such a
+    // size, so does every one's at its own size: the OC rises with c1 and
+    // falls as the samples grow. Then the rest of the c3 is passed over.
+    bool RestFailsProducer() {
+        if (trace_.brief || stepwise_ || !Found() || k_.c2 == N_ || (k_.c1 == 0 && k_.c3 == k_.c2)) return false;
+        const std::int32_t start = chain_known_ ? k_.n : chain_start_;
+        const std::int32_t last = LastC1();
+        // First from the size known from the smaller c3, whose terms serve
+        // them all, then from the one before the expected size, where the
+        // search for this c1's size would look first. From no larger size
+        // than one that failed before in this c3 (a guess only).
+        const std::int32_t from = std::max(start, KnownAbove() + 1);
+        if (from <= rest_failed_) return false;
+        if (from < best_n_ && FailsProducerAt(last, from)) return PassOverRest(from);
+        rest_failed_ = from;
+        const std::int32_t guess = ExpectedSize();
+        if (guess - 1 <= from || guess - 1 >= best_n_ - 1) return false;
+        const std::int32_t n = k_.n;
+        Known l = PbetaAt(guess - 1);  // kept in the terms for the search that follows
+        k_.n = n;
+        if (!AtOrAboveBeta(l) || !ClearOfBeta(l)) return false;
+        KeepKnownAbove(l);
+        if (FailsProducerAt(last, guess)) return PassOverRest(guess);
+        rest_failed_ = guess;
+        return false;
+    }
+
+    // The walk goes on after the last c1 of this c3.
+    bool PassOverRest(std::int32_t from) {
+        k_.c1 = LastC1();
+        k_.n = from;
+        chain_known_ = true;
         return true;
     }
 
@@ -355,21 +394,22 @@ private:
 
     // Without a trace line to write: the largest size up to which the
     // current combination's L(pbeta) is known to be computed at or above
-    // beta from an earlier combination of this c2 with the same c1 and a
-    // smaller c3, whose OC is at most as large in truth (0 if none).
+    // beta from an earlier combination of this c2 with a c1 and a c3 no
+    // larger, whose OC is at most as large in truth (0 if none).
     std::int32_t KnownAbove() const {
-        if (trace_.brief || stepwise_ || static_cast<std::size_t>(k_.c1) >= known_above_.size()) return 0;
-        return known_above_[static_cast<std::size_t>(k_.c1)];
+        if (trace_.brief || stepwise_ || known_above_.empty()) return 0;
+        return known_above_[std::min(static_cast<std::size_t>(k_.c1), known_above_.size() - 1)];
     }
 
     // Keeps l.n as known to be above beta for the later c3 of this c2 with
-    // the same c1 where its value is clear of beta by the margin of the
-    // largest such c3.
+    // the same or a larger c1 where its value is clear of beta by the margin
+    // of the largest such c3.
     void KeepKnownAbove(const Known& l) {
         if (trace_.brief || stepwise_ || !ClearlyAboveForThisC2(l.value, l.n)) return;
+        // so for every larger c1 too: the entries never fall with c1
         const auto c1 = static_cast<std::size_t>(k_.c1);
-        if (known_above_.size() <= c1) known_above_.resize(c1 + 1, 0);
-        known_above_[c1] = std::max(known_above_[c1], l.n);
+        if (known_above_.size() <= c1) known_above_.resize(c1 + 1, known_above_.empty() ? 0 : known_above_.back());
+        for (std::size_t i = c1; i < known_above_.size() && known_above_[i] < l.n; ++i) known_above_[i] = l.n;
     }
 
     // The walk one size after the other from `from`, whose L(pbeta) is
@@ -454,19 +494,30 @@ private:
 
     // Without a trace line to write: the smallest size the current c1 is
     // expected to have, from its sizes at the last two smaller c3 of this c2
-    // (0 if none). A guess only: it saves evaluations where it is right.
+    // where it was found, by their growth per c3, or else from those of the
+    // nearest smaller c1 with sizes found (0 if none). A guess only: it
+    // saves evaluations where it is right.
     std::int32_t ExpectedSize() const {
-        if (trace_.brief || stepwise_ || static_cast<std::size_t>(k_.c1) >= sizes_.size()) return 0;
-        const auto [last, before] = sizes_[static_cast<std::size_t>(k_.c1)];
-        if (last == 0) return 0;
-        return last + std::max(1, before == 0 ? 1 : last - before);
+        if (trace_.brief || stepwise_ || sizes_.empty()) return 0;
+        auto c1 = std::min(static_cast<std::size_t>(k_.c1), sizes_.size() - 1);
+        while (c1 > 0 && sizes_[c1].last == 0) --c1;
+        const FoundSizes& f = sizes_[c1];
+        if (f.last == 0) return 0;
+        const std::int64_t per_c3 = f.before == 0 ? 1 : std::max(1, (f.last - f.before) / (f.last_c3 - f.before_c3));
+        const std::int64_t guess = f.last + std::max<std::int64_t>(1, per_c3 * (k_.c3 - f.last_c3));
+        return static_cast<std::int32_t>(std::min<std::int64_t>(guess, best_n_));
     }
 
     void KeepSize(std::int32_t n) {
         if (trace_.brief || stepwise_) return;
         const auto c1 = static_cast<std::size_t>(k_.c1);
-        if (sizes_.size() <= c1) sizes_.resize(c1 + 1, {0, 0});
-        sizes_[c1] = {n, sizes_[c1][0]};
+        if (sizes_.size() <= c1) sizes_.resize(c1 + 1);
+        FoundSizes& f = sizes_[c1];
+        if (f.last_c3 == k_.c3) {
+            f.last = n;
+        } else {
+            f = {n, k_.c3, f.last, f.last_c3};
+        }
     }
 
     // Whether L(pbeta) at size l.n lies so far above beta that the values
@@ -592,8 +643,13 @@ private:
     // this c2 (the OC rises with c1 and c3 and falls as the samples grow).
     std::int32_t above_at_best_from_ = std::numeric_limits<std::int32_t>::max();
     std::vector<std::int32_t> not_failing_;  // by c1, for the current c2: the largest start not clear below
-    std::vector<std::int32_t> known_above_;  // by c1, for the current c2 (KnownAbove)
-    std::vector<std::array<std::int32_t, 2>> sizes_;  // by c1, for the current c2: the last two sizes found
+    std::vector<std::int32_t> known_above_;  // by c1, for the current c2 (KnownAbove); the last serves every larger c1
+    // The last two sizes found for a c1 in the current c2, with their c3.
+    struct FoundSizes {
+        std::int32_t last = 0, last_c3 = 0, before = 0, before_c3 = 0;
+    };
+    std::vector<FoundSizes> sizes_;  // by c1, for the current c2
+    std::int32_t rest_failed_ = 0;  // the largest size RestFailsProducer failed from in the current c3
 };
 
 }  // namespace

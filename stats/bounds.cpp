@@ -443,13 +443,16 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
 void DoubleTerms::StepPoints(std::int64_t d, std::int64_t first, std::int64_t last, LD& point, LD& sum) const {
     const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_, dd = static_cast<LD>(d);
     const std::int64_t top = std::min<std::int64_t>(last, n2_);
+    // carried in registers: through the references, every step would store and reload them
+    LD p = point, s = sum;
     for (std::int64_t y = first; y <= top; ++y) {
         PollCancelEvery(y);
         const LD yy = static_cast<LD>(y);
-        point = point * (((dd - yy + 1) * (nn2 - yy + 1)) / ((rest - dd - nn2 + yy) * yy));
-        sum += point;
+        p = p * (((dd - yy + 1) * (nn2 - yy + 1)) / ((rest - dd - nn2 + yy) * yy));
+        s += p;
     }
-    if (last > n2_) point = 0.0L;
+    point = last > n2_ ? 0.0L : p;
+    sum = s;
 }
 
 // The terms of the counts that lead to a second sample, summed from the
