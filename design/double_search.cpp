@@ -556,28 +556,38 @@ private:
     }
 
     // The terms of the OC at (n, D) for the current c2, shared by every c1
-    // and moved on as c3 grows.
+    // and moved on as c3 grows. Those of the c2 before are kept: the next c2
+    // comes back to many of their sizes, and their first sample's terms
+    // serve it. Older ones give their storage to new terms.
     DoubleTerms& TermsAt(const DoublePlan& plan, std::int32_t D) {
         if (terms_c2_ != k_.c2) {
-            // their storage serves the next c2
-            for (auto& [key, terms] : terms_) spare_terms_.push_back(std::move(terms));
-            terms_.clear();
+            for (auto it = terms_.begin(); it != terms_.end();) {
+                if (it->second.c2 < terms_c2_) {
+                    spare_terms_.push_back(std::move(it->second.terms));
+                    it = terms_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
             terms_c2_ = k_.c2;
         }
         const auto key = std::make_pair(plan.n1, D);
         auto it = terms_.find(key);
         if (it == terms_.end()) {
             if (spare_terms_.empty()) {
-                it = terms_.emplace(key, DoubleTerms(N_, plan, D, false)).first;
+                it = terms_.emplace(key, KeptTerms{DoubleTerms(N_, plan, D, false), k_.c2}).first;
             } else {
-                it = terms_.emplace(key, std::move(spare_terms_.back())).first;
+                it = terms_.emplace(key, KeptTerms{std::move(spare_terms_.back()), k_.c2}).first;
                 spare_terms_.pop_back();
-                it->second.Form(N_, plan, D, false);
+                it->second.terms.Form(N_, plan, D, false);
             }
+        } else if (it->second.c2 != k_.c2) {
+            it->second.terms.Form(N_, plan, D, false);
+            it->second.c2 = k_.c2;
         } else {
-            it->second.ExtendTo(plan.c3);
+            it->second.terms.ExtendTo(plan.c3);
         }
-        return it->second;
+        return it->second.terms;
     }
 
     void Settle(Known& l) {
@@ -629,7 +639,11 @@ private:
     const std::int32_t d_alpha_, d_beta_;  // nonconforming items at the two points
     DoubleCombination k_;
     DoubleCombination best_;
-    std::map<std::pair<std::int32_t, std::int32_t>, DoubleTerms> terms_;  // by first sample size and D
+    struct KeptTerms {
+        DoubleTerms terms;
+        std::int32_t c2;  // the c2 they were formed for
+    };
+    std::map<std::pair<std::int32_t, std::int32_t>, KeptTerms> terms_;  // by first sample size and D
     std::int32_t terms_c2_ = -1;
     std::vector<DoubleTerms> spare_terms_;
     // Whether k_.n holds the smallest size of the combination before; if

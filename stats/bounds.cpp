@@ -207,6 +207,12 @@ DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D,
 }
 
 void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq) {
+    // The first sample's terms of the OC alone depend on the lot, the
+    // samples and D, not on the acceptance numbers: formed before, they are
+    // kept, and only those of larger counts are added.
+    const bool keep_first = formed_ && !want_aoq_ && !want_aoq && N == N_ && plan.n1 == n1_ && plan.n2 == n2_ && D == D_;
+    const std::size_t kept = keep_first ? first_terms_ : 0;
+    const LD kept_first = first_, kept_first_est = first_est_;
     N_ = N;
     n1_ = plan.n1;
     n2_ = plan.n2;
@@ -225,10 +231,16 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     all_accepted_ = false;
     // A first sample whose support starts above 0 and the empty lot are left to the kernel.
     if (D <= 0 || static_cast<std::int64_t>(n1_) + D > N) return;
-    const LD log_first = detail::LogPointProbability(N, D, n1_, 0);
-    if (!(log_first > kLogFloor)) return;
-    first_ = expl(log_first);
-    est_ = LogMargin(fabsl(log_first));
+    if (keep_first) {
+        first_ = kept_first;
+        first_est_ = kept_first_est;
+    } else {
+        const LD log_first = detail::LogPointProbability(N, D, n1_, 0);
+        if (!(log_first > kLogFloor)) return;
+        first_ = expl(log_first);
+        first_est_ = LogMargin(fabsl(log_first));
+    }
+    est_ = first_est_;
     formed_ = true;
 
     // P(Y = 0) of the second sample after k nonconforming items in the
@@ -262,12 +274,18 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
 
     // The first sample's terms relative to P(X1 = 0).
     const LD NN = N, DD = D, nn1 = n1_;
-    // every entry is written below
+    // every entry not kept is written below
     Size(accepted_oc_, size);
     if (want_aoq_) Size(accepted_aoq_, size);
     Size(r_, size);
     LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
-    for (std::int64_t x = 0; x <= u2_; ++x) {
+    std::int64_t x_kept = 0;  // the counts below are kept
+    if (kept > 0) {
+        x_kept = static_cast<std::int64_t>(std::min(kept, size));
+        r = r_[static_cast<std::size_t>(x_kept) - 1];
+        oc = accepted_oc_[static_cast<std::size_t>(x_kept) - 1];
+    }
+    for (std::int64_t x = x_kept; x <= u2_; ++x) {
         PollCancelEvery(x);
         const LD xx = static_cast<LD>(x);
         const auto ix = static_cast<std::size_t>(x);
@@ -280,6 +298,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
             accepted_aoq_[ix] = aoq;
         }
     }
+    first_terms_ = size;
     if (want_aoq_) {
         Fill(rho_, size, 1.0L);
         Fill(f_, size, 0.0L);

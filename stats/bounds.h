@@ -66,7 +66,9 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
 class DoubleTerms {
 public:
     DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
-    // Forms the terms of another plan or lot quality anew, keeping the storage.
+    // Forms the terms of another plan or lot quality anew, keeping the
+    // storage, and for the OC alone of the same samples and lot quality the
+    // first sample's terms.
     void Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
     void ExtendTo(std::int32_t c3);  // a smaller c3 forms the sums anew
     OCEnclosure OC(std::int32_t c1);
@@ -91,6 +93,8 @@ private:
     bool all_accepted_ = false;    // the OC alone: c3 reaches D
     long double top_ = 0.0L;       // the OC alone: P(Y = 0) after the most found in the first sample
     long double first_ = 0.0L;     // the estimate of P(X1 = 0)
+    long double first_est_ = 0.0L;  // the relative error of its logarithm
+    std::size_t first_terms_ = 0;   // the OC alone: the counts 0 … first_terms_ - 1 of r_ and accepted_oc_ formed
     long double est_ = 0.0L;       // the relative error of the logarithms taken
     // Relative to P(X1 = 0), by the count x found in the first sample:
     // r_[x] = P(X1 = x) / P(X1 = 0), and the running sums of the terms
