@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -214,6 +215,48 @@ TEST(DoubleTerms, MovedOnToLargerAndSmallerC3TheyHoldEveryC1) {
             EXPECT_LE(e.value.low, oc);
             EXPECT_GE(e.value.high, oc);
             EXPECT_LE(e.value.high - e.value.low, 3e-9 * oc);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stp
+
+namespace stp {
+namespace {
+
+TEST(DoubleTerms, FormedAnewForAnotherC2TheyHaveTheBitsOfFreshTerms) {
+    // The double search forms the terms of a first sample size again for
+    // the next c2 and keeps the first sample's terms when the samples and D
+    // are the same. Each step below reuses the storage of the one before: a
+    // larger c2, a smaller one, another D, the AOQ, the samples of another
+    // size, and back.
+    constexpr std::int32_t N = 300000;
+    const std::int32_t D = DefectCount(N, 0.015);
+    struct Step {
+        DoublePlan plan;
+        std::int32_t D;
+        bool want_aoq;
+    };
+    const Step steps[] = {
+        {{2000, 4000, 0, 12, 30}, D, false},     {{2000, 4000, 0, 20, 41}, D, false},
+        {{2000, 4000, 0, 9, 9}, D, false},       {{2000, 4000, 0, 33, 70}, D, false},
+        {{2000, 4000, 0, 40, 80}, D + 1, false}, {{2000, 4000, 0, 45, 90}, D, false},
+        {{2000, 4000, 0, 45, 60}, D, true},      {{2000, 4000, 0, 50, 60}, D, false},
+        {{2001, 4002, 0, 50, 60}, D, false},     {{2000, 4000, 0, 52, 100}, D, false},
+    };
+    DoubleTerms reused(N, steps[0].plan, steps[0].D, steps[0].want_aoq);
+    for (const auto& [plan, d, want_aoq] : steps) {
+        SCOPED_TRACE(::testing::Message() << "n1=" << plan.n1 << " c2=" << plan.c2 << " c3=" << plan.c3 << " D=" << d
+                                          << (want_aoq ? " with the AOQ" : ""));
+        reused.Form(N, plan, d, want_aoq);
+        DoubleTerms fresh(N, plan, d, want_aoq);
+        for (std::int32_t c1 = 0; c1 < plan.c2; ++c1) {
+            const OCEnclosure a = reused.OC(c1), b = fresh.OC(c1);
+            ASSERT_TRUE(b.enclosed);
+            ASSERT_TRUE(a.enclosed);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.value.low), std::bit_cast<std::uint64_t>(b.value.low)) << c1;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.value.high), std::bit_cast<std::uint64_t>(b.value.high)) << c1;
         }
     }
 }
