@@ -72,10 +72,21 @@ struct CurtailedRun {
     }
     // Whether positions after c + 1 are summed, up to n.
     bool Steps(std::int64_t n) const { return c + 1 < n && c < D; }
+    // Each run rounds through its own memory: the steps of runs side by
+    // side then do not wait on one another's stores.
+    volatile double t_rounded = 0.0, s_rounded = 0.0;
     void Step(std::int64_t j) {
         const std::int64_t divisor = (j - c - 1) * (N - j + 1);
-        t.m = static_cast<double>(static_cast<LD>(N - D - j + c + 2) * t.m * static_cast<LD>(j) /
-                                  static_cast<LD>(divisor));
+        t_rounded = static_cast<double>(static_cast<LD>(N - D - j + c + 2) * t.m * static_cast<LD>(j) /
+                                        static_cast<LD>(divisor));
+        t.m = t_rounded;
+        if (t.e == S.e && t.InBand()) {
+            // detail::Add of operands with the same exponent
+            s_rounded = static_cast<double>(static_cast<LD>(t_rounded) + static_cast<LD>(S.m));
+            S.m = s_rounded;
+            S.Normalize();
+            return;
+        }
         if (!t.InBand()) t.Normalize();
         S = detail::Add(t, S);
     }
