@@ -109,6 +109,23 @@ TEST(DoubleSearchWalk, WithoutATraceTheSameAsWithOne) {
     }
 }
 
+// Without a trace the rest of a c3 is passed over where its last c1 fails
+// the producer's point from a size that none of its c1 goes below. Designs
+// where a bound taken a little too high, or from a size not shown to be
+// above beta, loses successes or changes the plan.
+TEST(DoubleSearchWalk, PassingOverTheRestOfAC3KeepsEverySuccess) {
+    const DoubleSearchDesign designs[] = {
+        {463, 3, 0.073731, 0.108862, 0.05, 0.2},   {677, 3, 0.0745157, 0.0820813, 0.05, 0.2},
+        {861, 4, 0.0624097, 0.0712119, 0.1, 0.2},  {433, 2, 0.03987, 0.054268, 0.05, 0.2},
+        {1306, 3, 0.0108175, 0.0146938, 0.1, 0.2}, {2575, 3, 0.0168474, 0.022608, 0.1, 0.2},
+    };
+    for (const auto& d : designs) {
+        SCOPED_TRACE(Describe(d));
+        const Walked with_lines = Walk(true, d, true, false);
+        ExpectSameResult(Walk(true, d, false, false).result, with_lines.result);
+    }
+}
+
 TEST(DoubleSearchWalk, SameAtTheEdges) {
     const DoubleSearchDesign designs[] = {
         {1, 1, 0.01, 0.04, 0.05, 0.1},      // a lot of one item: no plan
