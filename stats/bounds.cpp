@@ -213,6 +213,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     const bool keep_first = formed_ && !want_aoq_ && !want_aoq && N == N_ && plan.n1 == n1_ && plan.n2 == n2_ && D == D_;
     const std::size_t kept = keep_first ? first_terms_ : 0;
     const LD kept_first = first_, kept_first_est = first_est_;
+    first_terms_ = kept;  // until the counts below are formed
     N_ = N;
     n1_ = plan.n1;
     n2_ = plan.n2;
