@@ -12,6 +12,7 @@
 
 #include "stats/kernel.h"
 #include "stats/errors.h"
+#include "stats/scaled.h"
 #include "stats/single_plan.h"
 #include "support/reference.h"
 
@@ -400,6 +401,53 @@ TEST(SingleAOQOfAnEmptySample, IsInvalidWhateverTheTableHeldBefore) {
     EXPECT_EQ(SingleAOQ(ws, 10, {0, 2}, 0.3), -1.0);
     for (std::int32_t k = 0; k <= 10; ++k) ws.primary.Set(k, 0.5);
     EXPECT_EQ(SingleAOQ(ws, 10, {0, 2}, 0.3), -1.0);
+}
+
+}  // namespace
+}  // namespace stp
+
+namespace stp {
+namespace {
+
+// The curtailed effort's sum as the pass defines it, one position after the
+// other, each term formed in extended precision, rounded once and added with
+// the general scaled addition.
+double CurtailedEffortStepByStep(Workspace& ws, std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+    const std::int64_t D = DefectCount(N, p);
+    const detail::ScaledPoint first = detail::HypergeometricProbabilityScaled(N, static_cast<std::int32_t>(D), c + 1, c + 1);
+    detail::Scaled t = first.kind == detail::ScaledPoint::kValue ? first.value : detail::Scaled::Of(first.ToDouble());
+    detail::Scaled S = t;
+    if (c + 1 < n && c < D)
+        for (std::int64_t j = static_cast<std::int64_t>(c) + 2; j <= n; ++j) {
+            const std::int64_t divisor = (j - c - 1) * (N - j + 1);
+            t.m = static_cast<double>(static_cast<LD>(N - D - j + c + 2) * t.m * static_cast<LD>(j) /
+                                      static_cast<LD>(divisor));
+            if (!t.InBand()) t.Normalize();
+            S = detail::Add(t, S);
+        }
+    const double oc = SingleOC(ws, N, {n, c}, p);
+    return static_cast<double>(static_cast<LD>(n) * oc + (static_cast<LD>(c) + 1) * S.ToLongDouble());
+}
+
+TEST(SingleCurtailedEffortBits, AreThoseOfTheStepByStepPass) {
+    // Sums whose terms share the sum's exponent for long stretches, and
+    // ones whose first term lies far below the double range.
+    struct Case {
+        std::int32_t N, n, c;
+        double p;
+    };
+    const Case cases[] = {
+        {10000, 800, 3, 0.01},      {200000, 30000, 40, 0.002},    {1000000, 120000, 90, 0.0009},
+        {50000, 12000, 0, 0.3},     {5812, 4645, 600, 0.24692609559260814},
+        {13671, 2325, 600, 0.26713297057987473},                   {3000, 2999, 10, 0.5},
+    };
+    Workspace ws;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c << " " << c.p);
+        ws.SizeFor(c.N);
+        const double want = CurtailedEffortStepByStep(ws, c.N, c.n, c.c, c.p);
+        EXPECT_EQ(testing::Bits(SingleCurtailedEffort(ws, c.N, {c.n, c.c}, c.p)), testing::Bits(want));
+    }
 }
 
 }  // namespace
