@@ -15,7 +15,10 @@
 //   ./build/release/bench/bench_sweep --benchmark_filter='^Table/'
 //   ./build/release/bench/bench_sweep --sweep_cap=2 --sweep_out=/tmp/sweep.txt
 // Own flags: --sweep_cap=SECONDS (default 2), --sweep_out=FILE (one tab-
-// separated line per run: name, CPU seconds or >cap, plan).
+// separated line per run: name, CPU seconds or >cap, plan, lines of
+// "erg.txt"). At print level 2 a run's time grows with the lines it writes,
+// so the lines are counted after each run (outside the time measured); for
+// a cancelled run they are the lines written up to the cap.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -51,7 +55,19 @@ struct Outcome {
     double cpu_seconds = 0.0;
     bool capped = false;
     std::string plan;  // the summary's plan line
+    std::int64_t lines = 0;  // of the result file, 0 at print level 1
 };
+
+std::int64_t LinesOf(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    std::int64_t lines = 0;
+    while (file) {
+        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        lines += std::count(buffer.data(), buffer.data() + file.gcount(), '\n');
+    }
+    return lines;
+}
 
 double ThreadCpuSeconds(clockid_t clock) {
     timespec ts{};
@@ -121,6 +137,7 @@ Outcome RunDesign(const Design& d, PrintLevel level, double cap) {
     watcher.join();
     out.capped = control.CancelRequested();
     out.plan = state.summary.Get(3);
+    if (level != PrintLevel::None) out.lines = LinesOf(state.result_path);
     return out;
 }
 
@@ -146,6 +163,7 @@ void Register(const std::string& family, stp::PrintLevel level, const Design& d)
                                      }
                                      s.counters["cpu_s"] = out.cpu_seconds;
                                      s.counters["capped"] = out.capped ? 1 : 0;
+                                     s.counters["lines"] = static_cast<double>(out.lines);
                                      s.SetLabel(out.capped ? ">cap" : out.plan);
                                      Records().push_back({name, out});
                                  })
@@ -217,9 +235,11 @@ void PrintSlowest(std::FILE* out) {
                      family.c_str(), records.size(), above_one, capped, g_cap, total);
         for (std::size_t i = 0; i < records.size() && i < 10; ++i) {
             const Record& r = *records[i];
-            std::fprintf(out, "  %-70s %10s  %s\n", r.name.c_str(),
+            std::fprintf(out, "  %-70s %10s  %s", r.name.c_str(),
                          r.outcome.capped ? ">cap" : (Number(r.outcome.cpu_seconds) + " s").c_str(),
                          r.outcome.plan.c_str());
+            if (r.outcome.lines > 0) std::fprintf(out, "  (%lld lines)", static_cast<long long>(r.outcome.lines));
+            std::fprintf(out, "\n");
         }
     }
 }
@@ -254,7 +274,7 @@ int main(int argc, char** argv) {
         std::ofstream file(out_path);
         for (const Record& r : Records())
             file << r.name << '\t' << (r.outcome.capped ? std::string(">cap") : Number(r.outcome.cpu_seconds)) << '\t'
-                 << r.outcome.plan << '\n';
+                 << r.outcome.plan << '\t' << r.outcome.lines << '\n';
     }
     return 0;
 }
