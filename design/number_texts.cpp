@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,29 +42,31 @@ int ExactDigitCount(double magnitude, int exponent10) {
 }
 
 // The first 16 significant digits of |value| exactly, truncated, and the
-// exponent of the first. printf rounds at its last digit; a carry can only
-// reach the 16th digit when all digits behind it read 0, and then the exact
-// expansion decides. Only the digits and the exponent are read from printf's
-// text, so whatever decimal point the process locale puts between them does
-// not matter.
+// exponent of the first. A text of 26 digits, rounded at its last one, can
+// carry into the 16th digit only when the digits behind it read 0, and then
+// the exact expansion decides. std::to_chars writes no locale's decimal
+// point, and its digits are those of the exact expansion, correctly
+// rounded, as printf's are.
 void TruncatedDigits(double magnitude, std::array<char, 16>& out, int& exponent) {
-    const auto read = [&](const char* text, std::string& digits) {
-        const char* e = std::strchr(text, 'e');
+    const auto read = [&](const char* text, const char* end, std::string& digits) {
+        const char* e = std::find(text, end, 'e');
         for (const char* c = text; c != e; ++c) {
             if (*c >= '0' && *c <= '9') digits += *c;
         }
-        exponent = std::atoi(e + 1);
+        exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
     };
     char buf[80];
-    std::snprintf(buf, sizeof buf, "%.25e", magnitude);
+    const auto text = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 25);
     std::string digits;
-    read(buf, digits);
+    read(buf, text.ptr, digits);
     if (digits.find_first_not_of('0', 16) == std::string::npos) {
         const int precision = std::max(ExactDigitCount(magnitude, exponent), 17);
         std::string exact(static_cast<std::size_t>(precision) + 40, '\0');
-        std::snprintf(exact.data(), exact.size(), "%.*e", precision, magnitude);
+        const auto all = std::to_chars(exact.data(), exact.data() + exact.size(), magnitude,
+                                       std::chars_format::scientific, precision);
         digits.clear();
-        read(exact.c_str(), digits);
+        read(exact.data(), all.ptr, digits);
     }
     std::copy(digits.begin(), digits.begin() + 16, out.begin());
 }
