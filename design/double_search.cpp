@@ -376,28 +376,39 @@ private:
     // above beta as well.
     Known SmallestSample() {
         const std::int32_t start = k_.n;
-        const std::int32_t known_above = KnownAbove();
-        if (known_above >= start && start < best_n_) {
-            // Every size up to known_above is at or above beta, the start
-            // size too; the enclosure [beta, 2] says no more than that.
-            const Known certified{known_above, P_.pbeta, {P_.beta, 2.0, false}};
-            if (known_above < best_n_ - 1) return Gallop(certified, true);
-            k_.n = best_n_;
-            return {best_n_ - 1, P_.pbeta, certified.value};
-        }
+        if (!trace_.brief && KnownAbove() >= start && start < best_n_) return FromKnownAbove();
         Known first = PbetaAt(start);
         if (trace_.brief) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(first));
         if (!AtOrAboveBeta(first) || start >= best_n_) return first;
         if (trace_.full || stepwise_) return Stepwise(start, first, trace_.full);
+        // the first size's line is written: the search goes on from the sizes known
+        if (KnownAbove() > start) return FromKnownAbove();
         return Gallop(first, false);
     }
 
-    // Without a trace line to write: the largest size up to which the
-    // current combination's L(pbeta) is known to be computed at or above
-    // beta from an earlier combination of this c2 with a c1 and a c3 no
-    // larger, whose OC is at most as large in truth (0 if none).
+    // The search from the largest size known to be at or above beta, whose
+    // value is not computed.
+    Known FromKnownAbove() {
+        const std::int32_t known_above = KnownAbove();
+        // Every size up to known_above is at or above beta, the start size
+        // too; the enclosure [beta, 2] says no more than that.
+        const Known certified{known_above, P_.pbeta, {P_.beta, 2.0, false}};
+        if (known_above < best_n_ - 1) return Gallop(certified, true);
+        k_.n = best_n_;
+        return {best_n_ - 1, P_.pbeta, certified.value};
+    }
+
+    // Whether sizes are searched by galloping, with the sizes known from
+    // earlier combinations as guides: not where every size is a line of the
+    // file, nor in the stepwise walk.
+    bool Guided() const { return !trace_.full && !stepwise_; }
+
+    // The largest size up to which the current combination's L(pbeta) is
+    // known to be computed at or above beta from an earlier combination of
+    // this c2 with a c1 and a c3 no larger, whose OC is at most as large in
+    // truth (0 if none).
     std::int32_t KnownAbove() const {
-        if (trace_.brief || stepwise_ || known_above_.empty()) return 0;
+        if (!Guided() || known_above_.empty()) return 0;
         return known_above_[std::min(static_cast<std::size_t>(k_.c1), known_above_.size() - 1)];
     }
 
@@ -405,7 +416,7 @@ private:
     // the same or a larger c1 where its value is clear of beta by the margin
     // of the largest such c3.
     void KeepKnownAbove(const Known& l) {
-        if (trace_.brief || stepwise_ || !ClearlyAboveForThisC2(l.value, l.n)) return;
+        if (!Guided() || !ClearlyAboveForThisC2(l.value, l.n)) return;
         // so for every larger c1 too: the entries never fall with c1
         const auto c1 = static_cast<std::size_t>(k_.c1);
         if (known_above_.size() <= c1) known_above_.resize(c1 + 1, known_above_.empty() ? 0 : known_above_.back());
@@ -492,13 +503,13 @@ private:
         return below.n == best_n_ ? above : below;
     }
 
-    // Without a trace line to write: the smallest size the current c1 is
-    // expected to have, from its sizes at the last two smaller c3 of this c2
-    // where it was found, by their growth per c3, or else from those of the
-    // nearest smaller c1 with sizes found (0 if none). A guess only: it
-    // saves evaluations where it is right.
+    // The smallest size the current c1 is expected to have, from its sizes
+    // at the last two smaller c3 of this c2 where it was found, by their
+    // growth per c3, or else from those of the nearest smaller c1 with sizes
+    // found (0 if none). A guess only: it saves evaluations where it is
+    // right.
     std::int32_t ExpectedSize() const {
-        if (trace_.brief || stepwise_ || sizes_.empty()) return 0;
+        if (!Guided() || sizes_.empty()) return 0;
         auto c1 = std::min(static_cast<std::size_t>(k_.c1), sizes_.size() - 1);
         while (c1 > 0 && sizes_[c1].last == 0) --c1;
         const FoundSizes& f = sizes_[c1];
@@ -509,7 +520,7 @@ private:
     }
 
     void KeepSize(std::int32_t n) {
-        if (trace_.brief || stepwise_) return;
+        if (!Guided()) return;
         const auto c1 = static_cast<std::size_t>(k_.c1);
         if (sizes_.size() <= c1) sizes_.resize(c1 + 1);
         FoundSizes& f = sizes_[c1];
