@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -21,15 +22,28 @@ inline testing::ScriptedDialog ScriptOf(const std::vector<double>& values) {
     return dialog;
 }
 
+// A private temporary directory, removed with what it holds when the
+// program ends: a result file of print level 2 can reach gigabytes.
+struct BenchDirectory {
+    std::filesystem::path path;
+    BenchDirectory() {
+        char pattern[] = "/tmp/stp-bench-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+        path = pattern;
+    }
+    ~BenchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    BenchDirectory(const BenchDirectory&) = delete;
+    BenchDirectory& operator=(const BenchDirectory&) = delete;
+};
+
 // A run state whose result file lies in a private temporary directory.
 inline RunState BenchState() {
     RunState state;
-    static const std::filesystem::path dir = [] {
-        char pattern[] = "/tmp/stp-bench-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-        return std::filesystem::path(pattern);
-    }();
-    state.result_path = dir / "erg.txt";
+    static const BenchDirectory dir;
+    state.result_path = dir.path / "erg.txt";
     state.regional.now = [] { return LocalDateTime{2026, 12, 16, 12, 0, 0}; };
     return state;
 }
