@@ -376,20 +376,20 @@ private:
     // above beta as well.
     Known SmallestSample() {
         const std::int32_t start = k_.n;
-        if (!trace_.brief && KnownAbove() >= start && start < best_n_) return FromKnownAbove();
+        const std::int32_t known_above = KnownAbove();
+        if (!trace_.brief && known_above >= start && start < best_n_) return FromKnownAbove(known_above);
         Known first = PbetaAt(start);
         if (trace_.brief) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(first));
         if (!AtOrAboveBeta(first) || start >= best_n_) return first;
         if (trace_.full || stepwise_) return Stepwise(start, first, trace_.full);
         // the first size's line is written: the search goes on from the sizes known
-        if (KnownAbove() > start) return FromKnownAbove();
+        if (known_above > start) return FromKnownAbove(known_above);
         return Gallop(first, false);
     }
 
-    // The search from the largest size known to be at or above beta, whose
-    // value is not computed.
-    Known FromKnownAbove() {
-        const std::int32_t known_above = KnownAbove();
+    // The search from known_above, the largest size known to be at or above
+    // beta, whose value is not computed.
+    Known FromKnownAbove(std::int32_t known_above) {
         // Every size up to known_above is at or above beta, the start size
         // too; the enclosure [beta, 2] says no more than that.
         const Known certified{known_above, P_.pbeta, {P_.beta, 2.0, false}};
