@@ -72,25 +72,55 @@ struct CurtailedRun {
     }
     // Whether positions after c + 1 are summed, up to n.
     bool Steps(std::int64_t n) const { return c + 1 < n && c < D; }
-    // Each run rounds through its own memory: the steps of runs side by
-    // side then do not wait on one another's stores.
-    volatile double t_rounded = 0.0, s_rounded = 0.0;
-    void Step(std::int64_t j) {
+    // t at position j, rounded once to double.
+    double Next(std::int64_t j) const {
         const std::int64_t divisor = (j - c - 1) * (N - j + 1);
-        t_rounded = static_cast<double>(static_cast<LD>(N - D - j + c + 2) * t.m * static_cast<LD>(j) /
-                                        static_cast<LD>(divisor));
-        t.m = t_rounded;
-        if (t.e == S.e && t.InBand()) {
+        return static_cast<double>(static_cast<LD>(N - D - j + c + 2) * t.m * static_cast<LD>(j) /
+                                   static_cast<LD>(divisor));
+    }
+    // Whether t and S share their exponent and t lies in the band: the sum
+    // is then a plain addition of the mantissas.
+    bool Plain() const { return t.e == S.e && t.InBand(); }
+    // S gains t, with t.m already moved to position j.
+    void Sum() {
+        if (Plain()) {
             // detail::Add of operands with the same exponent
-            s_rounded = static_cast<double>(static_cast<LD>(t_rounded) + static_cast<LD>(S.m));
-            S.m = s_rounded;
+            S.m = static_cast<double>(static_cast<LD>(t.m) + static_cast<LD>(S.m));
             S.Normalize();
             return;
         }
         if (!t.InBand()) t.Normalize();
         S = detail::Add(t, S);
     }
+    void Step(std::int64_t j) {
+        t.m = Next(j);
+        Sum();
+    }
 };
+
+constexpr std::size_t kLanes = 4;
+
+// Position j of four runs side by side: the four divisions first, then
+// the four sums, so that no run's step waits on another's rounding.
+void StepLanes(CurtailedRun (&lane)[kLanes], std::int64_t j) {
+    double t[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) t[l] = lane[l].Next(j);
+    bool plain = true;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        lane[l].t.m = t[l];
+        plain = plain & lane[l].Plain();
+    }
+    if (!plain) {
+        for (std::size_t l = 0; l < kLanes; ++l) lane[l].Sum();
+        return;
+    }
+    double s[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) s[l] = static_cast<double>(static_cast<LD>(t[l]) + static_cast<LD>(lane[l].S.m));
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        lane[l].S.m = s[l];
+        lane[l].S.Normalize();
+    }
+}
 
 // The search range of D for the AOQL.
 struct AOQLRange {
@@ -199,7 +229,6 @@ std::vector<double> CurtailedEfforts(Workspace& ws, std::int32_t N, std::int32_t
     // Four runs side by side; each takes its own first steps alone up to
     // the position where the last of them starts. A short last group
     // repeats its last run.
-    constexpr std::size_t kLanes = 4;
     for (std::size_t g = 0; g < stepping.size(); g += kLanes) {
         const std::size_t count = std::min(kLanes, stepping.size() - g);
         CurtailedRun lane[kLanes];  // copies the steps can keep apart from each other
@@ -214,7 +243,7 @@ std::vector<double> CurtailedEfforts(Workspace& ws, std::int32_t N, std::int32_t
                 PollCancelEvery(j);
             }
         for (std::int64_t j = from; j <= n; ++j) {
-            for (std::size_t l = 0; l < kLanes; ++l) lane[l].Step(j);
+            StepLanes(lane, j);
             PollCancelEvery(j);
         }
         for (std::size_t l = 0; l < count; ++l) runs[stepping[g + l]] = lane[l];
