@@ -408,32 +408,40 @@ void DoubleTerms::FormDiagonal() {
 // range allows; whether it got there.
 bool DoubleTerms::Descend(std::int32_t lowest) {
     if (low_ <= lowest) return true;
-    const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_;
     const std::int64_t until = std::max(lowest, k_second_);
     if (until >= low_) return false;  // no count to step to
+    // The members the steps read, held apart from the entries they write:
+    // through the members, every step would read them again.
+    const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_, D = D_, c3 = c3_, n2 = n2_;
+    const bool all_accepted = all_accepted_;
+    const LD* const r = r_.data();
+    LD* const rho = rho_.data();
+    LD* const fs = f_.data();
+    LD* const tails = tail_oc_.data();
     // the values of count k + 1, carried from step to step
-    const auto from = static_cast<std::size_t>(low_);
-    LD point = rho_[from], f = f_[from], tail = tail_oc_[from];
-    for (std::int64_t k = static_cast<std::int64_t>(low_) - 1; k >= until; --k) {
+    LD point = rho[low_], f = fs[low_], tail = tails[low_];
+    std::int64_t k = static_cast<std::int64_t>(low_) - 1;
+    for (; k >= until; --k) {
         PollCancelEvery(k);
-        const auto ik = static_cast<std::size_t>(k);
-        if (all_accepted_) {
+        if (all_accepted) {
             point = 0.0L;
             f = 1.0L;
         } else {
             if (point != 0.0L && point < 0x1p-16000L) break;  // the next steps would leave the extended range
-            const LD d = static_cast<LD>(D_ - k - 1), t = static_cast<LD>(static_cast<std::int64_t>(c3_) - k - 1);
-            // P(t + 1; d + 1) and its share (d - t) / (d + 1), over one divisor
-            const LD per = 1.0L / ((t + 1) * (rest - d));
-            f = f + point * (((d - t) * (nn2 - t)) * per);
-            point = point * (((d + 1) * (nn2 - t)) * per);
+            // d = D - k - 1 and t = c3 - k - 1: P(t + 1; d + 1) and its share
+            // (d - t) / (d + 1), over one divisor. The integer factors and
+            // their products lie below 2^62, so they are exact as integers.
+            const std::int64_t d = D - k - 1, t = c3 - k - 1;
+            const LD per = 1.0L / static_cast<LD>((t + 1) * (rest - d));
+            f = f + point * (static_cast<LD>((d - t) * (n2 - t)) * per);
+            point = point * (static_cast<LD>((d + 1) * (n2 - t)) * per);
         }
-        tail = tail + r_[ik] * f;
-        rho_[ik] = point;
-        f_[ik] = f;
-        tail_oc_[ik] = tail;
-        low_ = static_cast<std::int32_t>(k);
+        tail = tail + r[k] * f;
+        rho[k] = point;
+        fs[k] = f;
+        tails[k] = tail;
     }
+    low_ = static_cast<std::int32_t>(k + 1);
     return low_ <= lowest;
 }
 
@@ -461,14 +469,14 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
 // to P(last) and `sum` gains each point from `first` to `last`; past the
 // sample's size the point is 0.
 void DoubleTerms::StepPoints(std::int64_t d, std::int64_t first, std::int64_t last, LD& point, LD& sum) const {
-    const LD rest = static_cast<LD>(static_cast<std::int64_t>(N_) - n1_), nn2 = n2_, dd = static_cast<LD>(d);
+    const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_;
     const std::int64_t top = std::min<std::int64_t>(last, n2_);
     // carried in registers: through the references, every step would store and reload them
     LD p = point, s = sum;
     for (std::int64_t y = first; y <= top; ++y) {
         PollCancelEvery(y);
-        const LD yy = static_cast<LD>(y);
-        p = p * (((dd - yy + 1) * (nn2 - yy + 1)) / ((rest - dd - nn2 + yy) * yy));
+        // exact integer products, below 2^62
+        p = p * (static_cast<LD>((d - y + 1) * (n2_ - y + 1)) / static_cast<LD>((rest - d - n2_ + y) * y));
         s += p;
     }
     point = last > n2_ ? 0.0L : p;
