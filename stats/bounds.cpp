@@ -213,6 +213,11 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     const bool keep_first = formed_ && !want_aoq_ && !want_aoq && N == N_ && plan.n1 == n1_ && plan.n2 == n2_ && D == D_;
     const std::size_t kept = keep_first ? first_terms_ : 0;
     const LD kept_first = first_, kept_first_est = first_est_;
+    // The diagonal formed so far, for KeepDiagonal.
+    const bool diagonal_formed = keep_first && c3_ >= 0 && low_ <= u2_;
+    const std::int32_t old_u2 = u2_, old_low = low_, old_c3 = c3_, old_k_second = k_second_;
+    const LD old_top_est = top_est_;
+    top_est_ = 0.0L;
     first_terms_ = kept;  // until the counts below are formed
     N_ = N;
     n1_ = plan.n1;
@@ -256,7 +261,8 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
         const LD log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, n2_, 0);
         if (log_top > kLogFloor && !want_aoq_) {
             // the OC's diagonal starts from the top alone (FormDiagonal)
-            est_ += LogMargin(fabsl(log_top));
+            top_est_ = LogMargin(fabsl(log_top));
+            est_ += top_est_;
             top_ = expl(log_top);
             k_second_ = static_cast<std::int32_t>(k_support);
         } else if (log_top > kLogFloor) {
@@ -311,7 +317,12 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
         Size(f_, size);
         Size(tail_oc_, size + 1);
     }
-    ExtendTo(plan.c3);
+    if (diagonal_formed && plan.c3 == old_c3 && k_second_ == old_k_second && k_second_ <= u2_ &&
+        (u2_ == old_u2 || u2_ == old_u2 + 1)) {
+        KeepDiagonal(plan.c3, old_u2, old_low, old_top_est);
+    } else {
+        ExtendTo(plan.c3);
+    }
 }
 
 void DoubleTerms::ExtendTo(std::int32_t c3) {
@@ -389,6 +400,14 @@ void DoubleTerms::FormDiagonal() {
     tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0L;
     all_accepted_ = c3_ >= D_;  // every second sample is accepted
     if (k_second_ > u2_) return;
+    FormTopCount();
+    const auto iu2 = static_cast<std::size_t>(u2_);
+    tail_oc_[iu2] = r_[iu2] * f_[iu2];
+    low_ = u2_;
+}
+
+// The largest count's diagonal point and distribution function.
+void DoubleTerms::FormTopCount() {
     const auto iu2 = static_cast<std::size_t>(u2_);
     if (all_accepted_) {
         rho_[iu2] = 0.0L;
@@ -400,8 +419,29 @@ void DoubleTerms::FormDiagonal() {
         rho_[iu2] = point;
         f_[iu2] = sum;
     }
-    tail_oc_[iu2] = r_[iu2] * f_[iu2];
-    low_ = u2_;
+}
+
+// The diagonal's values of a count depend on c3, D and the samples, not on
+// c2: those of the counts old_low … old_u2, formed for the c2 before at the
+// same c3, are kept. A largest count added by the larger c2 has its
+// distribution summed anew, and the tails are summed again from the top.
+void DoubleTerms::KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, LD old_top_est) {
+    c3_ = c3;
+    all_accepted_ = c3_ >= D_;
+    // The kept values carry the errors of the tops they came from: with the
+    // same largest count, those of the terms before (the top is the same).
+    top_est_ = u2_ > old_u2 ? top_est_ + old_top_est : old_top_est;
+    est_ = first_est_ + top_est_;
+    if (u2_ > old_u2) FormTopCount();
+    LD tail = 0.0L;
+    tail_oc_[static_cast<std::size_t>(u2_) + 1] = tail;
+    for (std::int64_t k = u2_; k >= old_low; --k) {
+        PollCancelEvery(k);
+        const auto ik = static_cast<std::size_t>(k);
+        tail = tail + r_[ik] * f_[ik];
+        tail_oc_[ik] = tail;
+    }
+    low_ = old_low;
 }
 
 // Steps down the diagonal to count `lowest`, or as far as the extended

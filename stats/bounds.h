@@ -68,7 +68,8 @@ public:
     DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
     // Forms the terms of another plan or lot quality anew, keeping the
     // storage, and for the OC alone of the same samples and lot quality the
-    // first sample's terms.
+    // first sample's terms; of the same c3 and a c2 at most one larger, also
+    // the counts of the diagonal already formed (see KeepDiagonal).
     void Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
     void ExtendTo(std::int32_t c3);  // a smaller c3 forms the sums anew
     OCEnclosure OC(std::int32_t c1);
@@ -77,6 +78,8 @@ public:
 private:
     bool Covers(std::int32_t c1) const;
     void FormDiagonal();
+    void FormTopCount();
+    void KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, long double old_top_est);
     bool Descend(std::int32_t lowest);
     void StepDiagonal(std::int32_t c3);
     void StepPoints(std::int64_t d, std::int64_t first, std::int64_t last, long double& point, long double& sum) const;
@@ -96,6 +99,7 @@ private:
     long double first_est_ = 0.0L;  // the relative error of its logarithm
     std::size_t first_terms_ = 0;   // the OC alone: the counts 0 … first_terms_ - 1 of r_ and accepted_oc_ formed
     long double est_ = 0.0L;       // the relative error of the logarithms taken
+    long double top_est_ = 0.0L;   // the OC alone: that of the tops the diagonal's values come from
     // Relative to P(X1 = 0), by the count x found in the first sample:
     // r_[x] = P(X1 = x) / P(X1 = 0), and the running sums of the terms
     // accepted at once, up to x.

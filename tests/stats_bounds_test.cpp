@@ -263,3 +263,57 @@ TEST(DoubleTerms, FormedAnewForAnotherC2TheyHaveTheBitsOfFreshTerms) {
 
 }  // namespace
 }  // namespace stp
+
+namespace stp {
+namespace {
+
+TEST(DoubleTerms, KeptForTheNextC2AtTheSameC3TheyHoldEveryC1) {
+    // The double search asks the terms of a first sample size again in the
+    // next c2, often at the c3 they were left at: the diagonal formed so far
+    // is kept, and only the new largest count is summed anew. Lots where c2
+    // passes D keep the same largest count, and with it the bits of fresh
+    // terms.
+    struct Case {
+        std::int32_t N;
+        DoublePlan plan;  // the first c2; c1 is not used
+        double p;
+    };
+    const Case cases[] = {
+        {200000, {400, 800, 0, 12, 20}, 0.02},        // every c1 down to 0
+        {1000000, {3000, 9000, 0, 40, 95}, 0.011},    // a large second sample
+        {50000, {1500, 1500, 0, 25, 27}, 0.02},       // c3 reaches c2
+        {100000, {2000, 4000, 0, 30, 70}, 0.0002},    // D = 20 below c2: the largest count stays
+        {3000000, {20000, 40000, 0, 60, 150}, 0.004}, // a mean far above 0: the descent stops short
+    };
+    for (const auto& [N, first, p] : cases) {
+        const std::int32_t D = DefectCount(N, p);
+        Workspace ws;
+        ws.SizeFor(N);
+        DoubleTerms kept(N, first, D, false);
+        for (std::int32_t c1 = 0; c1 < first.c2; ++c1) kept.OC(c1);
+        for (std::int32_t more = 1; more <= 3; ++more) {
+            const DoublePlan next{first.n1, first.n2, 0, first.c2 + more, first.c3 + more / 3};
+            SCOPED_TRACE(::testing::Message() << "N=" << N << " n1=" << next.n1 << " c2=" << next.c2
+                                              << " c3=" << next.c3 << " D=" << D);
+            kept.Form(N, next, D, false);
+            DoubleTerms fresh(N, next, D, false);
+            for (std::int32_t c1 = next.c2 - 1; c1 >= 0; --c1) {
+                const DoublePlan plan{next.n1, next.n2, c1, next.c2, next.c3};
+                const OCEnclosure e = kept.OC(c1), f = fresh.OC(c1);
+                ASSERT_EQ(e.enclosed, f.enclosed) << c1;
+                if (!e.enclosed) continue;
+                const double oc = DoubleOC(ws, N, plan, p);
+                EXPECT_LE(e.value.low, oc) << c1;
+                EXPECT_GE(e.value.high, oc) << c1;
+                EXPECT_LE(e.value.high - e.value.low, 3e-9 * oc) << c1;
+                if (D <= first.c2) {
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(e.value.low), std::bit_cast<std::uint64_t>(f.value.low)) << c1;
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(e.value.high), std::bit_cast<std::uint64_t>(f.value.high)) << c1;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stp
