@@ -215,9 +215,10 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     const LD kept_first = first_, kept_first_est = first_est_;
     // The diagonal formed so far, for KeepDiagonal.
     const bool diagonal_formed = keep_first && c3_ >= 0 && low_ <= u2_;
-    const std::int32_t old_u2 = u2_, old_low = low_, old_c3 = c3_, old_k_second = k_second_;
+    const std::int32_t old_u2 = u2_, old_low = low_, old_c3 = c3_, old_k_second = k_second_, old_stale = stale_;
     const LD old_top_est = top_est_;
     top_est_ = 0.0L;
+    stale_ = -1;
     first_terms_ = kept;  // until the counts below are formed
     N_ = N;
     n1_ = plan.n1;
@@ -319,7 +320,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     }
     if (diagonal_formed && plan.c3 == old_c3 && k_second_ == old_k_second && k_second_ <= u2_ &&
         (u2_ == old_u2 || u2_ == old_u2 + 1)) {
-        KeepDiagonal(plan.c3, old_u2, old_low, old_top_est);
+        KeepDiagonal(plan.c3, old_u2, old_low, old_stale, old_top_est);
     } else {
         ExtendTo(plan.c3);
     }
@@ -397,6 +398,7 @@ void DoubleTerms::ExtendTo(std::int32_t c3) {
 // point and tail_oc_[k] the terms of the counts k … u2, for k = low_ … u2.
 void DoubleTerms::FormDiagonal() {
     low_ = u2_ + 1;
+    stale_ = -1;
     tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0L;
     all_accepted_ = c3_ >= D_;  // every second sample is accepted
     if (k_second_ > u2_) return;
@@ -424,24 +426,30 @@ void DoubleTerms::FormTopCount() {
 // The diagonal's values of a count depend on c3, D and the samples, not on
 // c2: those of the counts old_low … old_u2, formed for the c2 before at the
 // same c3, are kept. A largest count added by the larger c2 has its
-// distribution summed anew, and the tails are summed again from the top.
-void DoubleTerms::KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, LD old_top_est) {
+// distribution summed anew. The tails of the kept counts are not summed
+// again: they lack the terms of the counts above them (stale_), which the
+// sums add.
+void DoubleTerms::KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, std::int32_t old_stale,
+                               LD old_top_est) {
     c3_ = c3;
     all_accepted_ = c3_ >= D_;
+    low_ = old_low;
+    stale_ = old_stale;
     // The kept values carry the errors of the tops they came from: with the
     // same largest count, those of the terms before (the top is the same).
     top_est_ = u2_ > old_u2 ? top_est_ + old_top_est : old_top_est;
     est_ = first_est_ + top_est_;
-    if (u2_ > old_u2) FormTopCount();
+    if (u2_ == old_u2) return;
+    FormTopCount();
+    // the counts above those that lack them, summed from the top
+    if (stale_ < 0) stale_ = old_u2;
     LD tail = 0.0L;
     tail_oc_[static_cast<std::size_t>(u2_) + 1] = tail;
-    for (std::int64_t k = u2_; k >= old_low; --k) {
-        PollCancelEvery(k);
+    for (std::int64_t k = u2_; k > stale_; --k) {
         const auto ik = static_cast<std::size_t>(k);
         tail = tail + r_[ik] * f_[ik];
         tail_oc_[ik] = tail;
     }
-    low_ = old_low;
 }
 
 // Steps down the diagonal to count `lowest`, or as far as the extended
@@ -502,6 +510,7 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
         tail_oc_[ik] = tail;
     }
     c3_ = c3;
+    stale_ = -1;
 }
 
 // The second sample's distribution after the first sample found D - d
@@ -543,8 +552,12 @@ bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ |
 
 Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD>& tail, std::int32_t c1) const {
     const auto u1 = static_cast<std::size_t>(std::min(D_, c1));
-    const LD sum = accepted[std::min(u1, accepted.size() - 1)] +
-                   (c1 < u2_ ? tail[static_cast<std::size_t>(c1) + 1] : 0.0L);
+    LD above = 0.0L;  // the terms of the counts c1 + 1 … u2
+    if (c1 < u2_) {
+        above = tail[static_cast<std::size_t>(c1) + 1];
+        if (c1 < stale_) above = above + tail[static_cast<std::size_t>(stale_) + 1];
+    }
+    const LD sum = accepted[std::min(u1, accepted.size() - 1)] + above;
     // This estimate: the logarithms and a few units of 2^-64 per step of the
     // recurrences and sums. The kernel's value: the measures' margin. Table
     // entries below the normal range are rounded absolutely.

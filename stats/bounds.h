@@ -79,7 +79,8 @@ private:
     bool Covers(std::int32_t c1) const;
     void FormDiagonal();
     void FormTopCount();
-    void KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, long double old_top_est);
+    void KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, std::int32_t old_stale,
+                      long double old_top_est);
     bool Descend(std::int32_t lowest);
     void StepDiagonal(std::int32_t c3);
     void StepPoints(std::int64_t d, std::int64_t first, std::int64_t last, long double& point, long double& sum) const;
@@ -93,6 +94,10 @@ private:
     std::int32_t u2_ = 0, c3_ = -1;
     std::int32_t k_second_ = 0;    // the first count of the first sample whose second sample is enclosed
     std::int32_t low_ = 0;         // the OC alone: the lowest count formed at the current c3
+    // The OC alone: the entries of tail_oc_ up to this count lack the terms
+    // of the larger counts added since (KeepDiagonal), tail_oc_[stale_ + 1]
+    // (-1: none).
+    std::int32_t stale_ = -1;
     bool all_accepted_ = false;    // the OC alone: c3 reaches D
     long double top_ = 0.0L;       // the OC alone: P(Y = 0) after the most found in the first sample
     long double first_ = 0.0L;     // the estimate of P(X1 = 0)

@@ -270,8 +270,9 @@ namespace {
 TEST(DoubleTerms, KeptForTheNextC2AtTheSameC3TheyHoldEveryC1) {
     // The double search asks the terms of a first sample size again in the
     // next c2, often at the c3 they were left at: the diagonal formed so far
-    // is kept, and only the new largest count is summed anew. Lots where c2
-    // passes D keep the same largest count, and with it the bits of fresh
+    // is kept, and only the new largest count is summed anew; the sums of the
+    // counts kept take the new count's terms when they are read. Lots where
+    // c2 passes D keep the same largest count, and with it the bits of fresh
     // terms.
     struct Case {
         std::int32_t N;
@@ -290,7 +291,8 @@ TEST(DoubleTerms, KeptForTheNextC2AtTheSameC3TheyHoldEveryC1) {
         Workspace ws;
         ws.SizeFor(N);
         DoubleTerms kept(N, first, D, false);
-        for (std::int32_t c1 = 0; c1 < first.c2; ++c1) kept.OC(c1);
+        // formed down to half of the counts: the rest are formed below those kept
+        for (std::int32_t c1 = first.c2 - 1; c1 >= first.c2 / 2; --c1) kept.OC(c1);
         for (std::int32_t more = 1; more <= 3; ++more) {
             const DoublePlan next{first.n1, first.n2, 0, first.c2 + more, first.c3 + more / 3};
             SCOPED_TRACE(::testing::Message() << "N=" << N << " n1=" << next.n1 << " c2=" << next.c2
