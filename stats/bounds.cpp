@@ -498,16 +498,28 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
 // and the terms are summed again. Points past the mode only shrink, so
 // none leaves the extended range in a way that matters.
 void DoubleTerms::StepDiagonal(std::int32_t c3) {
-    LD tail = tail_oc_[static_cast<std::size_t>(u2_) + 1];
+    // The members the steps read, held apart from the entries they write
+    // (as in Descend), and the points of StepPoints taken here.
+    const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_, D = D_, n2 = n2_, from = c3_, to = c3;
+    const LD* const r = r_.data();
+    LD* const rho = rho_.data();
+    LD* const fs = f_.data();
+    LD* const tails = tail_oc_.data();
+    LD tail = tails[u2_ + 1];
     for (std::int64_t k = u2_; k >= low_; --k) {
         PollCancelEvery(k);
-        const auto ik = static_cast<std::size_t>(k);
-        LD point = rho_[ik], sum = f_[ik];
-        StepPoints(D_ - k, static_cast<std::int64_t>(c3_) - k + 1, static_cast<std::int64_t>(c3) - k, point, sum);
-        rho_[ik] = point;
-        f_[ik] = sum;
-        tail = tail + r_[ik] * sum;
-        tail_oc_[ik] = tail;
+        const std::int64_t d = D - k, last = to - k, top = std::min(last, n2);
+        LD p = rho[k], sum = fs[k];
+        for (std::int64_t y = from - k + 1; y <= top; ++y) {
+            PollCancelEvery(y);
+            // exact integer products, below 2^62
+            p = p * (static_cast<LD>((d - y + 1) * (n2 - y + 1)) / static_cast<LD>((rest - d - n2 + y) * y));
+            sum += p;
+        }
+        rho[k] = last > n2 ? 0.0L : p;
+        fs[k] = sum;
+        tail = tail + r[k] * sum;
+        tails[k] = tail;
     }
     c3_ = c3;
     stale_ = -1;
