@@ -92,6 +92,26 @@ struct RelativeSums {
     }
 };
 
+// The second sample's distribution of a lot of `rest` items holding d
+// nonconforming ones, for samples of n2: `point`, P(first - 1), moves on to
+// P(last) and `sum` gains each point from `first` to `last`; past the
+// sample's size the point is 0. Taken inline by the callers' loops, whose
+// members it would otherwise read at every step.
+inline void StepPoints(std::int64_t rest, std::int64_t n2, std::int64_t d, std::int64_t first, std::int64_t last,
+                       LD& point, LD& sum) {
+    const std::int64_t top = std::min(last, n2);
+    // carried in registers: through the references, every step would store and reload them
+    LD p = point, s = sum;
+    for (std::int64_t y = first; y <= top; ++y) {
+        PollCancelEvery(y);
+        // exact integer products, below 2^62
+        p = p * (static_cast<LD>((d - y + 1) * (n2 - y + 1)) / static_cast<LD>((rest - d - n2 + y) * y));
+        s += p;
+    }
+    point = last > n2 ? 0.0L : p;
+    sum = s;
+}
+
 // lo … hi as doubles rounded outwards.
 Enclosure Outwards(LD lo, LD hi) {
     double low = static_cast<double>(lo), high = static_cast<double>(hi);
@@ -417,7 +437,7 @@ void DoubleTerms::FormTopCount() {
     } else {
         // the largest count's distribution up to c3 - u2 (below D - u2, as c3 < D)
         LD point = top_, sum = point;
-        StepPoints(D_ - u2_, 1, static_cast<std::int64_t>(c3_) - u2_, point, sum);
+        StepPoints(static_cast<std::int64_t>(N_) - n1_, n2_, D_ - u2_, 1, static_cast<std::int64_t>(c3_) - u2_, point, sum);
         rho_[iu2] = point;
         f_[iu2] = sum;
     }
@@ -498,8 +518,7 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
 // and the terms are summed again. Points past the mode only shrink, so
 // none leaves the extended range in a way that matters.
 void DoubleTerms::StepDiagonal(std::int32_t c3) {
-    // The members the steps read, held apart from the entries they write
-    // (as in Descend), and the points of StepPoints taken here.
+    // The members the steps read, held apart from the entries they write (as in Descend).
     const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_, D = D_, n2 = n2_, from = c3_, to = c3;
     const LD* const r = r_.data();
     LD* const rho = rho_.data();
@@ -508,40 +527,15 @@ void DoubleTerms::StepDiagonal(std::int32_t c3) {
     LD tail = tails[u2_ + 1];
     for (std::int64_t k = u2_; k >= low_; --k) {
         PollCancelEvery(k);
-        const std::int64_t d = D - k, last = to - k, top = std::min(last, n2);
-        LD p = rho[k], sum = fs[k];
-        for (std::int64_t y = from - k + 1; y <= top; ++y) {
-            PollCancelEvery(y);
-            // exact integer products, below 2^62
-            p = p * (static_cast<LD>((d - y + 1) * (n2 - y + 1)) / static_cast<LD>((rest - d - n2 + y) * y));
-            sum += p;
-        }
-        rho[k] = last > n2 ? 0.0L : p;
+        LD point = rho[k], sum = fs[k];
+        StepPoints(rest, n2, D - k, from - k + 1, to - k, point, sum);
+        rho[k] = point;
         fs[k] = sum;
         tail = tail + r[k] * sum;
         tails[k] = tail;
     }
     c3_ = c3;
     stale_ = -1;
-}
-
-// The second sample's distribution after the first sample found D - d
-// nonconforming items, d of the rest left: `point`, P(first - 1), moves on
-// to P(last) and `sum` gains each point from `first` to `last`; past the
-// sample's size the point is 0.
-void DoubleTerms::StepPoints(std::int64_t d, std::int64_t first, std::int64_t last, LD& point, LD& sum) const {
-    const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_;
-    const std::int64_t top = std::min<std::int64_t>(last, n2_);
-    // carried in registers: through the references, every step would store and reload them
-    LD p = point, s = sum;
-    for (std::int64_t y = first; y <= top; ++y) {
-        PollCancelEvery(y);
-        // exact integer products, below 2^62
-        p = p * (static_cast<LD>((d - y + 1) * (n2_ - y + 1)) / static_cast<LD>((rest - d - n2_ + y) * y));
-        s += p;
-    }
-    point = last > n2_ ? 0.0L : p;
-    sum = s;
 }
 
 // The terms of the counts that lead to a second sample, summed from the

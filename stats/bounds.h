@@ -83,7 +83,6 @@ private:
                       long double old_top_est);
     bool Descend(std::int32_t lowest);
     void StepDiagonal(std::int32_t c3);
-    void StepPoints(std::int64_t d, std::int64_t first, std::int64_t last, long double& point, long double& sum) const;
     void FormTails();
     Enclosure Sum(const std::vector<long double>& accepted, const std::vector<long double>& tail,
                   std::int32_t c1) const;
