@@ -101,7 +101,9 @@ struct CurtailedRun {
 constexpr std::size_t kLanes = 4;
 
 // Position j of four runs side by side: the four divisions first, then
-// the four sums, so that no run's step waits on another's rounding.
+// the four sums, so that no run's step waits on another's rounding. Where
+// all four sums are plain, their additions are taken together before any
+// is normalized; Sum lane by lane costs about an eighth more there.
 void StepLanes(CurtailedRun (&lane)[kLanes], std::int64_t j) {
     double t[kLanes];
     for (std::size_t l = 0; l < kLanes; ++l) t[l] = lane[l].Next(j);

@@ -284,7 +284,7 @@ TEST(DoubleTerms, KeptForTheNextC2AtTheSameC3TheyHoldEveryC1) {
         {1000000, {3000, 9000, 0, 40, 95}, 0.011},    // a large second sample
         {50000, {1500, 1500, 0, 25, 27}, 0.02},       // c3 reaches c2
         {100000, {2000, 4000, 0, 30, 70}, 0.0002},    // D = 20 below c2: the largest count stays
-        {3000000, {20000, 40000, 0, 60, 150}, 0.004}, // a mean far above 0: the descent stops short
+        {3000000, {20000, 40000, 0, 60, 150}, 0.004}, // a first sample's mean above c2
     };
     for (const auto& [N, first, p] : cases) {
         const std::int32_t D = DefectCount(N, p);
@@ -293,6 +293,8 @@ TEST(DoubleTerms, KeptForTheNextC2AtTheSameC3TheyHoldEveryC1) {
         DoubleTerms kept(N, first, D, false);
         // formed down to half of the counts: the rest are formed below those kept
         for (std::int32_t c1 = first.c2 - 1; c1 >= first.c2 / 2; --c1) kept.OC(c1);
+        // c2 + 1 and c2 + 2 at the same c3 keep the diagonal (the second on
+        // top of the first), c2 + 3 at c3 + 1 forms it anew
         for (std::int32_t more = 1; more <= 3; ++more) {
             const DoublePlan next{first.n1, first.n2, 0, first.c2 + more, first.c3 + more / 3};
             SCOPED_TRACE(::testing::Message() << "N=" << N << " n1=" << next.n1 << " c2=" << next.c2
