@@ -213,7 +213,29 @@ std::string ScientificField(double value) {
     return text;
 }
 
-std::string SixDecimalField(double value) { return RightAligned(FixedPoint(value, 6), 10); }
+// The trace of the double search prints hundreds of thousands of these, and
+// the decimal expansion behind FixedPoint is most of their cost. For 0 ≤
+// value < 10 the text is the 15-digit decimal r of the value rounded, halves
+// up, to six decimals: round(r · 10^6). r lies within 0.5 · 10^-14 of the
+// value, so r · 10^6 within 5 · 10^-9 of value · 10^6, which the extended
+// product gives within 10^-12. Away from a half by more than that, both
+// round to the same integer; near a half the decimal decides.
+std::string SixDecimalField(double value) {
+    if (value >= 0.0 && value < 10.0) {
+        const long double scaled = static_cast<long double>(value) * 1.0e6L;
+        const long double fraction = scaled - floorl(scaled);
+        if (fabsl(fraction - 0.5L) > 1.0e-8L) {
+            auto units = static_cast<std::int64_t>(scaled + 0.5L);  // at most 10^7
+            std::string text(10, ' ');
+            for (std::size_t i = 9; i > 3; --i, units /= 10) text[i] = static_cast<char>('0' + units % 10);
+            text[3] = '.';
+            text[2] = static_cast<char>('0' + units % 10);
+            if (units >= 10) text[1] = static_cast<char>('0' + units / 10);
+            return text;
+        }
+    }
+    return RightAligned(FixedPoint(value, 6), 10);
+}
 
 std::string OneDecimalField(double value) { return RightAligned(FixedPoint(value, 1), 10); }
 

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -261,6 +262,34 @@ TEST(NumberTexts, FifteenDigitRoundingAgreesWithExactExpansion) {
         }
         if (v == 0.0) continue;
         ASSERT_EQ(ScientificField(v), ExpectedScientific(v)) << std::hexfloat << v;
+    }
+}
+
+// SixDecimalField takes a shortcut for values below 10; its texts must be
+// those of the fixed text, which rounds the 15-digit decimal. Values written
+// with a 5 in the seventh decimal lie, in binary, just below or above the
+// half, where the two roundings part unless the decimal decides.
+TEST(NumberTexts, SixDecimalFieldIsTheFixedTextOfFifteenDigits) {
+    std::mt19937_64 rng(20261217);
+    std::uniform_real_distribution<double> uniform(0.0, 10.0);
+    std::uniform_int_distribution<long long> micros(0, 9999999);
+    std::vector<double> values = {0.0, -0.0, 5e-7, 4.9999999999999e-7, 1e-300, 9.9999995, 9.999999499999999,
+                                  10.0, 10.0000005, 12.3456785, -0.2, -1.0, 1e300, std::nan(""), HUGE_VAL};
+    for (int i = 0; i < 20000; ++i) {
+        const long long k = micros(rng);
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld.%06lld5", k / 1000000, k % 1000000);
+        const double half = std::strtod(text, nullptr);
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 10.0));
+        values.push_back(uniform(rng));
+        values.push_back(uniform(rng) * 1e-5);
+    }
+    for (const double v : values) {
+        std::string expected = FixedText(v, 6, ".");
+        if (expected.size() < 10) expected.insert(0, 10 - expected.size(), ' ');
+        ASSERT_EQ(SixDecimalField(v), expected) << std::hexfloat << v;
     }
 }
 
