@@ -1,6 +1,7 @@
 #include "design/double_search.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <map>
 #include <utility>
@@ -20,9 +21,32 @@ std::int32_t SecondSample(std::int32_t faktor, std::int32_t n) {
                                                           : static_cast<std::int32_t>(n2);
 }
 
+namespace {
+
+void AppendInteger(std::string& text, std::int64_t value) {
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// PlanCounts, appended: the trace writes one line per size evaluated, and
+// a line built in one buffer takes no allocation.
+void AppendPlanCounts(std::string& text, const DoubleCombination& k) {
+    text += "c1=";
+    AppendInteger(text, k.c1);
+    text += "  c2=";
+    AppendInteger(text, k.c2);
+    text += "  c3=";
+    AppendInteger(text, k.c3);
+    text += "  n=";
+    AppendInteger(text, k.n);
+}
+
+}  // namespace
+
 std::string PlanCounts(const DoubleCombination& k) {
-    return "c1=" + PlainInteger(k.c1) + "  c2=" + PlainInteger(k.c2) + "  c3=" + PlainInteger(k.c3) +
-           "  n=" + PlainInteger(k.n);
+    std::string text;
+    AppendPlanCounts(text, k);
+    return text;
 }
 
 namespace {
@@ -116,9 +140,19 @@ private:
         // Without a line to write, L(palpha) is needed only below beta.
         if (!trace_.brief && AtOrAboveBeta(l_beta)) return;
         Known l_alpha = At(k_.n, P_.palpha, d_alpha_);
-        if (trace_.brief)
-            trace_.write(PlanCounts(k_) + "  L(palpha)=" + Text(l_alpha) + "  L(pbeta)=" + Text(l_beta) +
-                         "  m=" + PlainInteger(m_));
+        if (trace_.brief) {
+            // L(pbeta) settled before L(palpha), as the run always has
+            const std::string beta_text = Text(l_beta);
+            const std::string alpha_text = Text(l_alpha);
+            std::string& line = StartLine();
+            line += "  L(palpha)=";
+            line += alpha_text;
+            line += "  L(pbeta)=";
+            line += beta_text;
+            line += "  m=";
+            AppendInteger(line, m_);
+            trace_.write(line);
+        }
         if (MeetsProducer(l_alpha) && !AtOrAboveBeta(l_beta)) {
             ++successes_;
             if (k_.n < best_n_) {
@@ -379,7 +413,7 @@ private:
         const std::int32_t known_above = KnownAbove();
         if (!trace_.brief && known_above >= start && start < best_n_) return FromKnownAbove(known_above);
         Known first = PbetaAt(start);
-        if (trace_.brief) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(first));
+        if (trace_.brief) WriteValue(first);
         if (!AtOrAboveBeta(first) || start >= best_n_) return first;
         if (trace_.full || stepwise_) return Stepwise(start, first, trace_.full);
         // the first size's line is written: the search goes on from the sizes known
@@ -432,7 +466,7 @@ private:
             ++k_.n;
             if (k_.n == best_n_) break;
             l_beta = PbetaAt(k_.n);
-            if (write_each) trace_.write(PlanCounts(k_) + "  L(pbeta)=" + Text(l_beta));
+            if (write_each) WriteValue(l_beta);
         }
         return l_beta;
     }
@@ -624,12 +658,24 @@ private:
     // The value as the file prints it: any value of the enclosure prints the
     // same digits when both of its ends do.
     std::string Text(Known& l) {
-        if (!l.value.exact) {
-            std::string low = SixDecimalField(l.value.low);
-            if (low == SixDecimalField(l.value.high)) return low;
-            Settle(l);
-        }
+        if (!l.value.exact && !SameSixDecimalField(l.value.low, l.value.high)) Settle(l);
         return SixDecimalField(l.value.low);
+    }
+
+    // The line buffer, holding the current combination's counts.
+    std::string& StartLine() {
+        line_.clear();
+        AppendPlanCounts(line_, k_);
+        return line_;
+    }
+
+    // The line of a size evaluated: the combination and L(pbeta).
+    void WriteValue(Known& l_beta) {
+        const std::string text = Text(l_beta);
+        std::string& line = StartLine();
+        line += "  L(pbeta)=";
+        line += text;
+        trace_.write(line);
     }
 
     // Once the start size makes n1 + n2 reach the lot, DoubleOC rejects every
@@ -675,6 +721,7 @@ private:
     };
     std::vector<FoundSizes> sizes_;  // by c1, for the current c2
     std::int32_t rest_failed_ = 0;  // the largest size RestFailsProducer failed from in the current c3
+    std::string line_;  // the trace line being built
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -213,28 +214,52 @@ std::string ScientificField(double value) {
     return text;
 }
 
-// The trace of the double search prints hundreds of thousands of these, and
-// the decimal expansion behind FixedPoint is most of their cost. For 0 ≤
-// value < 10 the text is the 15-digit decimal r of the value rounded, halves
-// up, to six decimals: round(r · 10^6). r lies within 0.5 · 10^-14 of the
-// value, so r · 10^6 within 5 · 10^-9 of value · 10^6, which the extended
-// product gives within 10^-12. Away from a half by more than that, both
-// round to the same integer; near a half the decimal decides.
-std::string SixDecimalField(double value) {
-    if (value >= 0.0 && value < 10.0) {
-        const long double scaled = static_cast<long double>(value) * 1.0e6L;
-        const long double fraction = scaled - floorl(scaled);
-        if (fabsl(fraction - 0.5L) > 1.0e-8L) {
-            auto units = static_cast<std::int64_t>(scaled + 0.5L);  // at most 10^7
-            std::string text(10, ' ');
-            for (std::size_t i = 9; i > 3; --i, units /= 10) text[i] = static_cast<char>('0' + units % 10);
-            text[3] = '.';
-            text[2] = static_cast<char>('0' + units % 10);
-            if (units >= 10) text[1] = static_cast<char>('0' + units / 10);
-            return text;
-        }
+namespace {
+
+// The units of SixDecimalField without the decimal expansion, which is most
+// of its cost; the trace of the double search prints hundreds of thousands
+// of these. For 0 ≤ value < 10 the field is the 15-digit decimal r of the
+// value rounded, halves up, to six decimals: round(r · 10^6). r lies within
+// 0.5 · 10^-14 of the value, so r · 10^6 within 5 · 10^-9 of value · 10^6,
+// which is formed exactly in integers. Away from a half by more than 10^-8,
+// both round to the same integer; near a half (false) the decimal decides.
+bool SixDecimalUnits(double value, std::int64_t& units) {
+    if (!(value >= 0.0 && value < 10.0)) return false;
+    if (value < 4.0e-7) {  // below 0.4 units
+        units = 0;
+        return true;
     }
-    return RightAligned(FixedPoint(value, 6), 10);
+    using Wide = unsigned __int128;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const Wide mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52);  // value = mantissa / 2^shift, shift 49 … 74
+    const Wide scaled = mantissa * 1000000u;                 // value · 10^6 = scaled / 2^shift
+    const Wide one = Wide{1} << shift;
+    const Wide fraction = scaled & (one - 1), half = one >> 1;
+    const Wide off = fraction > half ? fraction - half : half - fraction;
+    if (off * 100000000u <= one) return false;
+    units = static_cast<std::int64_t>(scaled >> shift) + (fraction > half ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
+std::string SixDecimalField(double value) {
+    std::int64_t units = 0;
+    if (!SixDecimalUnits(value, units)) return RightAligned(FixedPoint(value, 6), 10);
+    std::string text(10, ' ');
+    for (std::size_t i = 9; i > 3; --i, units /= 10) text[i] = static_cast<char>('0' + units % 10);
+    text[3] = '.';
+    text[2] = static_cast<char>('0' + units % 10);
+    if (units >= 10) text[1] = static_cast<char>('0' + units / 10);
+    return text;
+}
+
+bool SameSixDecimalField(double a, double b) {
+    if (a == b) return true;
+    std::int64_t units_a = 0, units_b = 0;
+    if (SixDecimalUnits(a, units_a) && SixDecimalUnits(b, units_b)) return units_a == units_b;
+    return SixDecimalField(a) == SixDecimalField(b);
 }
 
 std::string OneDecimalField(double value) { return RightAligned(FixedPoint(value, 1), 10); }

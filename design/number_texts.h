@@ -16,6 +16,8 @@ std::string PlainInteger(std::int64_t value);
 std::string ScientificField(double value);   // 22 characters: " 4.00000000000000E+003"
 std::string SixDecimalField(double value);   // "  0.956170"
 std::string OneDecimalField(double value);   // "     160.2"
+// Whether SixDecimalField gives a and b the same text.
+bool SameSixDecimalField(double a, double b);
 
 // Second family, regional separator `sep`.
 std::string FixedText(double value, int decimals, const std::string& sep);

@@ -268,7 +268,8 @@ TEST(NumberTexts, FifteenDigitRoundingAgreesWithExactExpansion) {
 // SixDecimalField takes a shortcut for values below 10; its texts must be
 // those of the fixed text, which rounds the 15-digit decimal. Values written
 // with a 5 in the seventh decimal lie, in binary, just below or above the
-// half, where the two roundings part unless the decimal decides.
+// half, where the two roundings part unless the decimal decides. The search
+// compares the fields of an enclosure's two ends through SameSixDecimalField.
 TEST(NumberTexts, SixDecimalFieldIsTheFixedTextOfFifteenDigits) {
     std::mt19937_64 rng(20261217);
     std::uniform_real_distribution<double> uniform(0.0, 10.0);
@@ -286,10 +287,17 @@ TEST(NumberTexts, SixDecimalFieldIsTheFixedTextOfFifteenDigits) {
         values.push_back(uniform(rng));
         values.push_back(uniform(rng) * 1e-5);
     }
+    // the fixed text, right-aligned in ten places
+    const auto field = [](double v) {
+        std::string text = FixedText(v, 6, ".");
+        if (text.size() < 10) text.insert(0, 10 - text.size(), ' ');
+        return text;
+    };
     for (const double v : values) {
-        std::string expected = FixedText(v, 6, ".");
-        if (expected.size() < 10) expected.insert(0, 10 - expected.size(), ' ');
-        ASSERT_EQ(SixDecimalField(v), expected) << std::hexfloat << v;
+        ASSERT_EQ(SixDecimalField(v), field(v)) << std::hexfloat << v;
+        // the two ends of an enclosure print alike or not
+        for (const double w : {std::nextafter(v, 0.0), std::nextafter(v, 10.0), v * (1.0 + 1e-9), v + 1e-7})
+            ASSERT_EQ(SameSixDecimalField(v, w), field(v) == field(w)) << std::hexfloat << v << " " << w;
     }
 }
 
