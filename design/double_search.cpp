@@ -658,8 +658,20 @@ private:
     // The value as the file prints it: any value of the enclosure prints the
     // same digits when both of its ends do.
     std::string Text(Known& l) {
+        if (!l.value.exact && !SameSixDecimalField(l.value.low, l.value.high)) Narrow(l);
         if (!l.value.exact && !SameSixDecimalField(l.value.low, l.value.high)) Settle(l);
         return SixDecimalField(l.value.low);
+    }
+
+    // An enclosed value whose ends print differently: the narrower enclosure
+    // from the start values of this plan's computation, where it has one.
+    void Narrow(Known& l) {
+        const DoublePlan plan = PlanOfSize(l.n);
+        if (stepwise_ || !DoublePlanEvaluable(N_, plan) || !WorthEnclosing(plan)) return;
+        const OCEnclosure e = TermsAt(plan, DefectCount(N_, l.p)).NarrowOC(plan.c1);
+        if (!e.enclosed) return;
+        l.value.low = std::max(l.value.low, e.value.low);
+        l.value.high = std::min(l.value.high, e.value.high);
     }
 
     // The line buffer, holding the current combination's counts.

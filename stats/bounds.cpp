@@ -556,7 +556,8 @@ void DoubleTerms::FormTails() {
 
 bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= k_second_); }
 
-Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD>& tail, std::int32_t c1) const {
+Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD>& tail, std::int32_t c1,
+                           LD kernel) const {
     const auto u1 = static_cast<std::size_t>(std::min(D_, c1));
     LD above = 0.0L;  // the terms of the counts c1 + 1 … u2
     if (c1 < u2_) {
@@ -565,27 +566,63 @@ Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD
     }
     const LD sum = accepted[std::min(u1, accepted.size() - 1)] + above;
     // This estimate: the logarithms and a few units of 2^-64 per step of the
-    // recurrences and sums. The kernel's value: the measures' margin. Table
-    // entries below the normal range are rounded absolutely.
+    // recurrences and sums. The kernel's value: within the relative margin
+    // `kernel`. Table entries below the normal range are rounded absolutely.
     const LD est = est_ + (4.0L * static_cast<LD>(u2_ + c3_) + 16.0L) * 0x1p-62L;
-    const LD kernel = RoundingMargin(static_cast<std::int64_t>(n1_) + n2_ + 4 * static_cast<std::int64_t>(c3_) + 64);
     const LD subnormal = static_cast<LD>(u2_ + 2) * static_cast<LD>(c3_ + 4) * 0x1p-1072L;
     const LD wide = (1.0L + est) * (1.0L + kernel);
     const LD narrow = (1.0L - est) * (1.0L - kernel);
     return Outwards(first_ * sum * narrow - subnormal, first_ * sum * wide + subnormal);
 }
 
+std::int64_t DoubleTerms::KernelSteps() const {
+    return static_cast<std::int64_t>(n1_) + n2_ + 4 * static_cast<std::int64_t>(c3_) + 64;
+}
+
 OCEnclosure DoubleTerms::OC(std::int32_t c1) {
     if (!formed_) return {};
     if (want_aoq_ ? !Covers(c1) : c1 < u2_ && !Descend(c1 + 1)) return {};
-    return {Sum(accepted_oc_, tail_oc_, c1), true};
+    return {Sum(accepted_oc_, tail_oc_, c1, RoundingMargin(KernelSteps())), true};
+}
+
+// The kernel's start values for the OC of c1: the first sample's counts 0 …
+// and every second sample's counts start at 0, from exactly 1; the first
+// sample's counts c1 + 1 … u2 start at P(X1 = c1 + 1), from C(n1, c1 + 1),
+// which is exact up to one count from an end and for samples up to 30, a
+// product of at most 19 rounded quotients up to 20 counts from an end, and
+// taken in log space beyond that for samples above 170. Between them the
+// quotient of gamma values keeps the bound for every start.
+long double DoubleTerms::StartMargin(std::int32_t c1) const {
+    if (D_ <= c1) return 0.0L;  // no count leads to a second sample
+    const std::int64_t first = static_cast<std::int64_t>(c1) + 1;
+    const std::int64_t k = std::min<std::int64_t>(first, n1_ - first);
+    if (k <= 1 || n1_ <= 30) return 0.0L;
+    if (k <= 20) return 20.0L * 0x1p-52L;
+    // the logarithm, and its exponential rounded to double
+    if (n1_ > 170) return LogMargin(fabsl(detail::LogPointProbability(N_, D_, n1_, first))) + 4.0L * 0x1p-53L;
+    return 1.0e-9L;
+}
+
+// The kernel's chains: P(X1 = 0) a pass of n1 steps, the first sample's
+// counts a recurrence of up to c2 steps from their start, each second
+// sample's sum a pass of n2 steps, a recurrence and a sum of up to c3 steps
+// each, and the OC a sum over at most c2 counts. Each step rounds once to
+// double after extended-precision products, all terms are positive, so the
+// relative errors along a chain add up: one kStepRounding per step, which
+// KernelSteps counts generously. Twice that, as room beyond the analysis.
+OCEnclosure DoubleTerms::NarrowOC(std::int32_t c1) {
+    if (!formed_) return {};
+    if (want_aoq_ ? !Covers(c1) : c1 < u2_ && !Descend(c1 + 1)) return {};
+    const LD steps = 2.0L * static_cast<LD>(KernelSteps()) * kStepRounding;
+    return {Sum(accepted_oc_, tail_oc_, c1, StartMargin(c1) + steps + 1.0e-12L), true};
 }
 
 AOQEnclosure DoubleTerms::AOQ(std::int32_t c1) const {
     AOQEnclosure out;
     if (!Covers(c1) || !want_aoq_) return out;
-    out.aoq = Sum(accepted_aoq_, tail_aoq_, c1);
-    out.oc_high = Sum(accepted_oc_, tail_oc_, c1).high;
+    const LD kernel = RoundingMargin(KernelSteps());
+    out.aoq = Sum(accepted_aoq_, tail_aoq_, c1, kernel);
+    out.oc_high = Sum(accepted_oc_, tail_oc_, c1, kernel).high;
     out.enclosed = true;
     return out;
 }
@@ -669,8 +706,8 @@ AOQEnclosure DoubleAOQEnclosures::At(std::int32_t D) const {
     const LD oc = value(log_first, first, first.oc) + value(log_both, both, both.oc);
     const LD aoq = value(log_first, first, first.aoq) + value(log_both, both, both.aoq);
     // This estimate: the logarithms and a few units of 2^-64 per step of the
-    // recurrences and sums. The kernel's value: the measures' margin. Table
-    // entries below the normal range are rounded absolutely.
+    // recurrences and sums. The kernel's value: within the relative margin
+    // `kernel`. Table entries below the normal range are rounded absolutely.
     const LD est = est_ + logs + (4.0L * static_cast<LD>(c2 + c3) + 16.0L) * 0x1p-62L;
     const LD kernel = RoundingMargin(m + 4 * static_cast<std::int64_t>(c3) + 64);
     const LD subnormal = static_cast<LD>(std::min(D, c2) + 2) * static_cast<LD>(c3 + 4) * 0x1p-1072L;

@@ -73,6 +73,10 @@ public:
     void Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
     void ExtendTo(std::int32_t c3);  // a smaller c3 forms the sums anew
     OCEnclosure OC(std::int32_t c1);
+    // OC with the kernel's margin for the start values that the computation
+    // of this c1 takes, instead of the bound for every start: often a
+    // hundred times narrower, for printed digits that OC leaves open.
+    OCEnclosure NarrowOC(std::int32_t c1);
     AOQEnclosure AOQ(std::int32_t c1) const;
 
 private:
@@ -84,8 +88,10 @@ private:
     bool Descend(std::int32_t lowest);
     void StepDiagonal(std::int32_t c3);
     void FormTails();
+    std::int64_t KernelSteps() const;  // the longest chain of the kernel's rounded steps
+    long double StartMargin(std::int32_t c1) const;
     Enclosure Sum(const std::vector<long double>& accepted, const std::vector<long double>& tail,
-                  std::int32_t c1) const;
+                  std::int32_t c1, long double kernel) const;
 
     std::int32_t N_ = 0, n1_ = 0, n2_ = 0, D_ = 0;
     bool want_aoq_ = false;

@@ -138,11 +138,23 @@ TEST(EncloseDoubleAOQ, HoldsDoubleAOQAndDoubleOCBitForBit) {
         EXPECT_GE(e.aoq.high, aoq);
         EXPECT_GE(e.oc_high, static_cast<long double>(oc));
         EXPECT_LE(e.aoq.high - e.aoq.low, 3e-9 * aoq + 1e-300);
-        const OCEnclosure o = DoubleTerms(N, plan, D, false).OC(plan.c1);
+        DoubleTerms terms(N, plan, D, false);
+        const OCEnclosure o = terms.OC(plan.c1);
         ASSERT_TRUE(o.enclosed);
         EXPECT_LE(o.value.low, oc);
         EXPECT_GE(o.value.high, oc);
         EXPECT_LE(o.value.high - o.value.low, 3e-9 * oc + 1e-300);
+        // The narrower enclosure for printed digits holds it too, and is
+        // narrower except where C(n1, c1 + 1) is a quotient of gamma values.
+        const OCEnclosure narrow = terms.NarrowOC(plan.c1);
+        ASSERT_TRUE(narrow.enclosed);
+        EXPECT_LE(narrow.value.low, oc);
+        EXPECT_GE(narrow.value.high, oc);
+        const bool gamma_start =
+            D > plan.c1 && plan.n1 > 30 && plan.n1 <= 170 && std::min(plan.c1 + 1, plan.n1 - plan.c1 - 1) > 20;
+        if (!gamma_start) {
+            EXPECT_LE(narrow.value.high - narrow.value.low, 1e-10 * oc + 1e-300);
+        }
         if (aoq < 1e-300) ++tiny;
     }
     EXPECT_GT(enclosed, 200);
