@@ -131,6 +131,7 @@ private:
     // One combination: its smallest sample, the producer's point, the record.
     void Examine() {
         ws_.Checkpoint();  // combinations decided without evaluating a size come in long runs
+        BoundKeptTerms();
         if (ws_.control && (examined_++ & 1023) == 0)
             ws_.control->SetStatus("Suche: c1 = " + PlainInteger(k_.c1) + ", c2 = " + PlainInteger(k_.c2) +
                                    ", c3 = " + PlainInteger(k_.c3) + ", n = " + PlainInteger(k_.n));
@@ -600,6 +601,29 @@ private:
         return {n, p, {v, v, true}};
     }
 
+    // At most kKeptTerms sets of terms are kept: beyond that, the half that
+    // was asked for least recently gives its storage to new terms. At print
+    // level 2 every combination searches its own sizes, and most of the
+    // sizes tried on the way are not asked for again. Called between
+    // combinations, where no terms are in use.
+    void BoundKeptTerms() {
+        if (terms_.size() <= kKeptTerms) return;
+        std::vector<std::uint64_t> asked;
+        asked.reserve(terms_.size());
+        for (const auto& entry : terms_) asked.push_back(entry.second.asked);
+        const auto middle = asked.begin() + static_cast<std::ptrdiff_t>(asked.size() / 2);
+        std::nth_element(asked.begin(), middle, asked.end());
+        const std::uint64_t keep_from = *middle;
+        for (auto it = terms_.begin(); it != terms_.end();) {
+            if (it->second.asked < keep_from) {
+                spare_terms_.push_back(std::move(it->second.terms));
+                it = terms_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     // The terms of the OC at (n, D) for the current c2, shared by every c1
     // and moved on as c3 grows. Those of the c2 before are kept: the next c2
     // comes back to many of their sizes, and their first sample's terms
@@ -632,6 +656,7 @@ private:
         } else {
             it->second.terms.ExtendTo(plan.c3);
         }
+        it->second.asked = ++asks_;
         return it->second.terms;
     }
 
@@ -710,8 +735,11 @@ private:
     DoubleCombination best_;
     struct KeptTerms {
         DoubleTerms terms;
-        std::int32_t c2;  // the c2 they were formed for
+        std::int32_t c2;          // the c2 they were formed for
+        std::uint64_t asked = 0;  // the last ask (asks_)
     };
+    std::uint64_t asks_ = 0;  // of TermsAt
+    static constexpr std::size_t kKeptTerms = 2048;
     std::map<std::pair<std::int32_t, std::int32_t>, KeptTerms> terms_;  // by first sample size and D
     std::int32_t terms_c2_ = -1;
     std::vector<DoubleTerms> spare_terms_;
