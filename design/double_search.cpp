@@ -666,19 +666,18 @@ private:
         l.value = {v, v, true};
     }
 
-    bool AtOrAboveBeta(Known& l) {
-        if (l.value.low >= P_.beta) return true;
-        if (l.value.high < P_.beta) return false;
-        Settle(l);
-        return l.value.low >= P_.beta;
+    // Whether the value is at least `threshold`: from the enclosure, else
+    // from the narrower one, else computed.
+    bool AtLeast(Known& l, long double threshold) {
+        for (int pass = 0;; ++pass) {
+            if (static_cast<long double>(l.value.low) >= threshold) return true;
+            if (static_cast<long double>(l.value.high) < threshold || l.value.exact) return false;
+            (pass == 0 ? Narrow(l) : Settle(l));
+        }
     }
 
-    bool MeetsProducer(Known& l) {
-        if (static_cast<long double>(l.value.low) >= producer_min_) return true;
-        if (static_cast<long double>(l.value.high) < producer_min_) return false;
-        Settle(l);
-        return static_cast<long double>(l.value.low) >= producer_min_;
-    }
+    bool AtOrAboveBeta(Known& l) { return AtLeast(l, P_.beta); }
+    bool MeetsProducer(Known& l) { return AtLeast(l, producer_min_); }
 
     // The value as the file prints it: any value of the enclosure prints the
     // same digits when both of its ends do.
@@ -692,7 +691,7 @@ private:
     // from the start values of this plan's computation, where it has one.
     void Narrow(Known& l) {
         const DoublePlan plan = PlanOfSize(l.n);
-        if (stepwise_ || !DoublePlanEvaluable(N_, plan) || !WorthEnclosing(plan)) return;
+        if (l.value.exact || stepwise_ || !DoublePlanEvaluable(N_, plan) || !WorthEnclosing(plan)) return;
         const OCEnclosure e = TermsAt(plan, DefectCount(N_, l.p)).NarrowOC(plan.c1);
         if (!e.enclosed) return;
         l.value.low = std::max(l.value.low, e.value.low);
