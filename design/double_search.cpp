@@ -614,8 +614,14 @@ private:
         const auto middle = asked.begin() + static_cast<std::ptrdiff_t>(asked.size() / 2);
         std::nth_element(asked.begin(), middle, asked.end());
         const std::uint64_t keep_from = *middle;
+        SpareTerms([keep_from](const KeptTerms& kept) { return kept.asked < keep_from; });
+    }
+
+    // The kept terms for which `drop` holds give their storage to the spare ones.
+    template <typename Drop>
+    void SpareTerms(Drop drop) {
         for (auto it = terms_.begin(); it != terms_.end();) {
-            if (it->second.asked < keep_from) {
+            if (drop(it->second)) {
                 spare_terms_.push_back(std::move(it->second.terms));
                 it = terms_.erase(it);
             } else {
@@ -630,14 +636,7 @@ private:
     // serve it. Older ones give their storage to new terms.
     DoubleTerms& TermsAt(const DoublePlan& plan, std::int32_t D) {
         if (terms_c2_ != k_.c2) {
-            for (auto it = terms_.begin(); it != terms_.end();) {
-                if (it->second.c2 < terms_c2_) {
-                    spare_terms_.push_back(std::move(it->second.terms));
-                    it = terms_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            SpareTerms([this](const KeptTerms& kept) { return kept.c2 < terms_c2_; });
             terms_c2_ = k_.c2;
         }
         const auto key = std::make_pair(plan.n1, D);
