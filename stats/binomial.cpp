@@ -156,6 +156,16 @@ double BinomialCoefficient(std::int32_t a, std::int32_t k) {
     return static_cast<double>(static_cast<LD>(t) / gak);
 }
 
+long double BinomialCoefficientRounding(std::int32_t a, std::int32_t k) {
+    if (k > a / 2) k = a - k;
+    if (k <= 1 || a <= 30) return 0.0L;
+    // k - 1 quotients and products in extended precision, each rounded to
+    // double once; a result below 10^12 is then made whole, exactly
+    if (k <= 20) return static_cast<LD>(k) * 0x1p-52L;
+    if (a > 170) return 0x1p-53L;  // the exact integer rounded once
+    return 1.0e-9L;
+}
+
 double GammaFunction(double x) {
     const double q = std::fabs(x);
     if (q > 33.0) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "stats/binomial.h"
 #include "stats/kernel.h"
 #include "stats/run_control.h"
 #include "stats/scaled.h"
@@ -579,28 +580,28 @@ std::int64_t DoubleTerms::KernelSteps() const {
     return static_cast<std::int64_t>(n1_) + n2_ + 4 * static_cast<std::int64_t>(c3_) + 64;
 }
 
+// Whether the OC of c1 is enclosed: with the AOQ as far as formed, for the
+// OC alone once the diagonal has come down to c1 + 1.
+bool DoubleTerms::EnclosesOC(std::int32_t c1) {
+    return formed_ && (want_aoq_ ? Covers(c1) : c1 >= u2_ || Descend(c1 + 1));
+}
+
 OCEnclosure DoubleTerms::OC(std::int32_t c1) {
-    if (!formed_) return {};
-    if (want_aoq_ ? !Covers(c1) : c1 < u2_ && !Descend(c1 + 1)) return {};
+    if (!EnclosesOC(c1)) return {};
     return {Sum(accepted_oc_, tail_oc_, c1, RoundingMargin(KernelSteps())), true};
 }
 
 // The kernel's start values for the OC of c1: the first sample's counts 0 …
 // and every second sample's counts start at 0, from exactly 1; the first
-// sample's counts c1 + 1 … u2 start at P(X1 = c1 + 1), from C(n1, c1 + 1),
-// which is exact up to one count from an end and for samples up to 30, a
-// product of at most 19 rounded quotients up to 20 counts from an end, and
-// taken in log space beyond that for samples above 170. Between them the
-// quotient of gamma values keeps the bound for every start.
+// sample's counts c1 + 1 … u2 start at P(X1 = c1 + 1), in log space or from
+// C(n1, c1 + 1), whichever the kernel takes.
 long double DoubleTerms::StartMargin(std::int32_t c1) const {
     if (D_ <= c1) return 0.0L;  // no count leads to a second sample
     const std::int64_t first = static_cast<std::int64_t>(c1) + 1;
-    const std::int64_t k = std::min<std::int64_t>(first, n1_ - first);
-    if (k <= 1 || n1_ <= 30) return 0.0L;
-    if (k <= 20) return 20.0L * 0x1p-52L;
     // the logarithm, and its exponential rounded to double
-    if (n1_ > 170) return LogMargin(fabsl(detail::LogPointProbability(N_, D_, n1_, first))) + 4.0L * 0x1p-53L;
-    return 1.0e-9L;
+    if (detail::RangeStartsInLogSpace(n1_, first))
+        return LogMargin(fabsl(detail::LogPointProbability(N_, D_, n1_, first))) + 4.0L * 0x1p-53L;
+    return BinomialCoefficientRounding(n1_, static_cast<std::int32_t>(first));
 }
 
 // The kernel's chains: P(X1 = 0) a pass of n1 steps, the first sample's
@@ -611,8 +612,7 @@ long double DoubleTerms::StartMargin(std::int32_t c1) const {
 // relative errors along a chain add up: one kStepRounding per step, which
 // KernelSteps counts generously. Twice that, as room beyond the analysis.
 OCEnclosure DoubleTerms::NarrowOC(std::int32_t c1) {
-    if (!formed_) return {};
-    if (want_aoq_ ? !Covers(c1) : c1 < u2_ && !Descend(c1 + 1)) return {};
+    if (!EnclosesOC(c1)) return {};
     const LD steps = 2.0L * static_cast<LD>(KernelSteps()) * kStepRounding;
     return {Sum(accepted_oc_, tail_oc_, c1, StartMargin(c1) + steps + 1.0e-12L), true};
 }

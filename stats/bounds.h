@@ -81,6 +81,7 @@ public:
 
 private:
     bool Covers(std::int32_t c1) const;
+    bool EnclosesOC(std::int32_t c1);
     void FormDiagonal();
     void FormTopCount();
     void KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, std::int32_t old_stale,

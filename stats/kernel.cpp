@@ -148,8 +148,7 @@ bool ValidLot(std::int64_t N, std::int64_t D, std::int64_t n) { return n > 0 && 
 // gamma path of the binomial coefficient; above 170 that quotient cannot be
 // formed, and the probability is taken in log space instead.
 Scaled RangeStart(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t first) {
-    const std::int64_t k = std::min(first, n - first);
-    if (n > 170 && k >= 21) return LogSpacePoint(N, D, n, first);
+    if (detail::RangeStartsInLogSpace(n, first)) return LogSpacePoint(N, D, n, first);
     Scaled v = Scaled::Of(BinomialCoefficient(static_cast<std::int32_t>(n), static_cast<std::int32_t>(first)));
     HypergeometricPass(v, N, D, n, first);
     return v;
@@ -174,6 +173,8 @@ namespace detail {
 long double LogPointProbability(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x) {
     return LogPoint(N, D, n, x);
 }
+
+bool RangeStartsInLogSpace(std::int64_t n, std::int64_t first) { return n > 170 && std::min(first, n - first) >= 21; }
 
 ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x) {
     const Support s = SupportOf(N, D, n);

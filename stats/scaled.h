@@ -114,6 +114,11 @@ struct ScaledPoint {
 // of 2^-64 in the logarithm's terms.
 long double LogPointProbability(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t x);
 
+// Whether the kernel's range from count `first` of a sample of n starts at
+// a log-space point; otherwise at C(n, first) (BinomialCoefficient) and a
+// pass over the sample.
+bool RangeStartsInLogSpace(std::int64_t n, std::int64_t first);
+
 // HypergeometricProbability with its value carried as a scaled value.
 ScaledPoint HypergeometricProbabilityScaled(std::int32_t N, std::int32_t D, std::int32_t n, std::int32_t x);
 

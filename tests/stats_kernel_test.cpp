@@ -138,6 +138,25 @@ TEST(BinomialCoefficient, LargeValuesWithinAFewUlps) {
     EXPECT_LE(ErrorInEps(BinomialCoefficient(300, 279), 1.0000578345229512e+32L), 1.0);
 }
 
+// The bound the double search's narrow enclosures take for a start value
+// from C(a, k): checked against the exact integers where they fit in 128
+// bits, for the exact values and the products of rounded quotients.
+TEST(BinomialCoefficient, RoundingBoundHoldsAgainstTheExactIntegers) {
+    for (std::int32_t a = 2; a <= 130; ++a) {
+        unsigned __int128 exact = 1;  // C(a, k), built up k by k
+        // beyond 20 counts from an end of a sample above 30: the gamma quotient, no bound derived
+        const std::int32_t last = a <= 30 ? a / 2 : std::min(a / 2, 20);
+        for (std::int32_t k = 1; k <= last; ++k) {
+            exact = exact * static_cast<unsigned>(a - k + 1) / static_cast<unsigned>(k);
+            const long double bound = BinomialCoefficientRounding(a, k);
+            ASSERT_EQ(bound, BinomialCoefficientRounding(a, a - k)) << a << " " << k;
+            const long double value = static_cast<long double>(exact);
+            const long double error = fabsl(static_cast<long double>(BinomialCoefficient(a, k)) - value) / value;
+            EXPECT_LE(error, bound) << "C(" << a << ", " << k << ")";
+        }
+    }
+}
+
 TEST(BinomialCoefficient, BeyondTheGammaRangeCorrectlyRoundedOrInfinite) {
     struct Case {
         std::int32_t a, k;
