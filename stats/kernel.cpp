@@ -112,25 +112,44 @@ void HypergeometricPass(Scaled& v, std::int64_t N, std::int64_t D, std::int64_t 
 // HypergeometricPass from x = 0 for lots of the same N and n that differ
 // in D, side by side: each lane takes exactly the steps of its own pass,
 // while the divisions of the lanes overlap instead of waiting one for the
-// other.
-constexpr int kLanes = 4;
-void HypergeometricPassesAtZero(Scaled (&v)[kLanes], std::int64_t N, const std::int64_t (&D)[kLanes],
-                                std::int64_t n) {
-    Scaled running[kLanes];
-    std::int64_t good[kLanes];
-    for (int l = 0; l < kLanes; ++l) {
+// other. Eight lanes at a time, and four for a group of four or fewer left
+// over: on the efforts of a tight double plan, eight took about a fifth
+// less time than four.
+constexpr std::size_t kWideLanes = 8;
+constexpr std::size_t kNarrowLanes = 4;
+template <std::size_t L>
+void HypergeometricPassesAtZero(Scaled (&v)[L], std::int64_t N, const std::int64_t (&D)[L], std::int64_t n) {
+    Scaled running[L];
+    std::int64_t good[L];
+    for (std::size_t l = 0; l < L; ++l) {
         running[l] = v[l];
         good[l] = N - D[l] - n + 1;
     }
     for (std::int64_t i = 0; i < n; ++i) {
         const LD divisor = static_cast<LD>(N - i);
-        for (int l = 0; l < kLanes; ++l)
+        for (std::size_t l = 0; l < L; ++l)
             running[l].m = static_cast<double>((static_cast<LD>(good[l] + i) * running[l].m) / divisor);
-        for (int l = 0; l < kLanes; ++l)
+        for (std::size_t l = 0; l < L; ++l)
             if (!running[l].InBand()) running[l].Normalize();
         PollCancelEvery(i);
     }
-    for (int l = 0; l < kLanes; ++l) v[l] = running[l];
+    for (std::size_t l = 0; l < L; ++l) v[l] = running[l];
+}
+
+// The start values of todo[i], todo[i + 1], … (at most L of them), built L
+// side by side and kept; a short group repeats its last lot.
+template <std::size_t L>
+void KeepStartGroup(StartCache& starts, std::int64_t N, std::int64_t n, const std::vector<std::int64_t>& todo,
+                    std::size_t i) {
+    const double one = BinomialCoefficient(static_cast<std::int32_t>(n), 0);
+    Scaled v[L];
+    std::int64_t D[L];
+    for (std::size_t l = 0; l < L; ++l) {
+        D[l] = todo[std::min(i + l, todo.size() - 1)];
+        v[l] = Scaled::Of(one);
+    }
+    HypergeometricPassesAtZero(v, N, D, n);
+    for (std::size_t l = 0; l < L && i + l < todo.size(); ++l) starts.Keep({N, D[l], n, 0}, {v[l].m, v[l].e});
 }
 
 struct Support {
@@ -299,17 +318,14 @@ void KeepStartsAtZero(StartCache& starts, std::int64_t N, std::int64_t n, const 
     std::vector<std::int64_t> todo;
     for (const std::int64_t D : lots)
         if (ValidLot(N, D, n) && n + D <= N && !starts.Find({N, D, n, 0})) todo.push_back(D);
-    const double one = BinomialCoefficient(static_cast<std::int32_t>(n), 0);
-    for (std::size_t i = 0; i < todo.size(); i += kLanes) {
-        // a short last group repeats its last lot
-        Scaled v[kLanes];
-        std::int64_t D[kLanes];
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            D[l] = todo[std::min(i + l, todo.size() - 1)];
-            v[l] = Scaled::Of(one);
+    for (std::size_t i = 0; i < todo.size();) {
+        if (todo.size() - i > kNarrowLanes) {
+            KeepStartGroup<kWideLanes>(starts, N, n, todo, i);
+            i += kWideLanes;
+        } else {
+            KeepStartGroup<kNarrowLanes>(starts, N, n, todo, i);
+            i += kNarrowLanes;
         }
-        HypergeometricPassesAtZero(v, N, D, n);
-        for (std::size_t l = 0; l < kLanes && i + l < todo.size(); ++l) starts.Keep({N, D[l], n, 0}, {v[l].m, v[l].e});
     }
 }
 

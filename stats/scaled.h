@@ -138,10 +138,11 @@ double HypergeometricSumShared(std::int32_t N, std::int32_t D, std::int32_t n, s
 
 // Builds the start values P(X = 0) of the lots of N items holding D of
 // `lots` nonconforming ones, for samples of n, that `starts` does not hold
-// yet, and keeps them: the passes of four lots run side by side, each step
-// of each exactly as in its own pass, so the values have the bits of the
-// passes built one after the other, in about a third of their time. Lots
-// whose support starts above 0, invalid lots and small samples are left out.
+// yet, and keeps them: the passes of up to eight lots run side by side,
+// each step of each exactly as in its own pass, so the values have the bits
+// of the passes built one after the other, in about a fifth of their time.
+// Lots whose support starts above 0, invalid lots and small samples are
+// left out.
 void KeepStartsAtZero(StartCache& starts, std::int64_t N, std::int64_t n, const std::vector<std::int64_t>& lots);
 
 // HypergeometricDistribution taking its start value from `starts` where it

@@ -98,30 +98,61 @@ struct CurtailedRun {
     }
 };
 
-constexpr std::size_t kLanes = 4;
+// Runs side by side: eight at a time, and four for a group of four or
+// fewer left over. On the efforts of a tight double plan, eight took about
+// a fifth less time than four; a short group of eight would mostly repeat
+// its last run.
+constexpr std::size_t kWideLanes = 8;
+constexpr std::size_t kNarrowLanes = 4;
 
-// Position j of four runs side by side: the four divisions first, then
-// the four sums, so that no run's step waits on another's rounding. Where
-// all four sums are plain, their additions are taken together before any
-// is normalized; Sum lane by lane costs about an eighth more there.
-void StepLanes(CurtailedRun (&lane)[kLanes], std::int64_t j) {
-    double t[kLanes];
-    for (std::size_t l = 0; l < kLanes; ++l) t[l] = lane[l].Next(j);
+// Position j of L runs side by side: all divisions first, then all sums,
+// so that no run's step waits on another's rounding. Where all sums are
+// plain, their additions are taken together before any is normalized; Sum
+// lane by lane cost about an eighth more there (measured with four lanes).
+template <std::size_t L>
+void StepLanes(CurtailedRun (&lane)[L], std::int64_t j) {
+    double t[L];
+    for (std::size_t l = 0; l < L; ++l) t[l] = lane[l].Next(j);
     bool plain = true;
-    for (std::size_t l = 0; l < kLanes; ++l) {
+    for (std::size_t l = 0; l < L; ++l) {
         lane[l].t.m = t[l];
         plain = plain & lane[l].Plain();
     }
     if (!plain) {
-        for (std::size_t l = 0; l < kLanes; ++l) lane[l].Sum();
+        for (std::size_t l = 0; l < L; ++l) lane[l].Sum();
         return;
     }
-    double s[kLanes];
-    for (std::size_t l = 0; l < kLanes; ++l) s[l] = static_cast<double>(static_cast<LD>(t[l]) + static_cast<LD>(lane[l].S.m));
-    for (std::size_t l = 0; l < kLanes; ++l) {
+    double s[L];
+    for (std::size_t l = 0; l < L; ++l) s[l] = static_cast<double>(static_cast<LD>(t[l]) + static_cast<LD>(lane[l].S.m));
+    for (std::size_t l = 0; l < L; ++l) {
         lane[l].S.m = s[l];
         lane[l].S.Normalize();
     }
+}
+
+// The runs runs[at[g]], runs[at[g + 1]], … (at most L of them) from their
+// first steps up to position n, L side by side; each takes its own first
+// steps alone up to the position where the last of them starts. A short
+// group repeats its last run.
+template <std::size_t L>
+void StepGroup(std::vector<CurtailedRun>& runs, const std::vector<std::size_t>& at, std::size_t g, std::int64_t n) {
+    const std::size_t count = std::min(L, at.size() - g);
+    CurtailedRun lane[L];  // copies the steps can keep apart from each other
+    std::int64_t from = 0;
+    for (std::size_t l = 0; l < L; ++l) {
+        lane[l] = runs[at[g + std::min(l, count - 1)]];
+        from = std::max(from, lane[l].c + 2);
+    }
+    for (std::size_t l = 0; l < L; ++l)
+        for (std::int64_t j = lane[l].c + 2; j < from && j <= n; ++j) {
+            lane[l].Step(j);
+            PollCancelEvery(j);
+        }
+    for (std::int64_t j = from; j <= n; ++j) {
+        StepLanes(lane, j);
+        PollCancelEvery(j);
+    }
+    for (std::size_t l = 0; l < count; ++l) runs[at[g + l]] = lane[l];
 }
 
 // The search range of D for the AOQL.
@@ -228,27 +259,14 @@ std::vector<double> CurtailedEfforts(Workspace& ws, std::int32_t N, std::int32_t
         if (c < D) lots.push_back(D);
     }
     KeepStartsAtZero(ws.starts, N, n, lots);
-    // Four runs side by side; each takes its own first steps alone up to
-    // the position where the last of them starts. A short last group
-    // repeats its last run.
-    for (std::size_t g = 0; g < stepping.size(); g += kLanes) {
-        const std::size_t count = std::min(kLanes, stepping.size() - g);
-        CurtailedRun lane[kLanes];  // copies the steps can keep apart from each other
-        std::int64_t from = 0;
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            lane[l] = runs[stepping[g + std::min(l, count - 1)]];
-            from = std::max(from, lane[l].c + 2);
+    for (std::size_t g = 0; g < stepping.size();) {
+        if (stepping.size() - g > kNarrowLanes) {
+            StepGroup<kWideLanes>(runs, stepping, g, n);
+            g += kWideLanes;
+        } else {
+            StepGroup<kNarrowLanes>(runs, stepping, g, n);
+            g += kNarrowLanes;
         }
-        for (std::size_t l = 0; l < kLanes; ++l)
-            for (std::int64_t j = lane[l].c + 2; j < from && j <= n; ++j) {
-                lane[l].Step(j);
-                PollCancelEvery(j);
-            }
-        for (std::int64_t j = from; j <= n; ++j) {
-            StepLanes(lane, j);
-            PollCancelEvery(j);
-        }
-        for (std::size_t l = 0; l < count; ++l) runs[stepping[g + l]] = lane[l];
     }
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const auto [c, p] = plans[i];

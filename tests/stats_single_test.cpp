@@ -264,11 +264,12 @@ TEST_F(SinglePlanTest, CurtailedEffortBitIdenticalToThePlainComputationForOrdina
     }
 }
 
-// The curtailed efforts of many plans on one lot, formed four at a time side
-// by side, have the bits of SingleCurtailedEffort plan by plan: acceptance
-// numbers whose sums start at positions far apart in one group, a first
-// term below the double range, plans without a sum (c + 1 = n, c ≥ D), with
-// none at all (c ≥ n, p outside 0 … 1), and a short last group.
+// The curtailed efforts of many plans on one lot, formed eight or four at a
+// time side by side, have the bits of SingleCurtailedEffort plan by plan:
+// acceptance numbers whose sums start at positions far apart in one group,
+// a first term below the double range, plans without a sum (c + 1 = n,
+// c ≥ D), with none at all (c ≥ n, p outside 0 … 1), and short last groups
+// of either width.
 TEST_F(SinglePlanTest, CurtailedEffortsSideBySideHaveTheBitsOfOneByOne) {
     struct Lot {
         std::int32_t N, n;
@@ -279,6 +280,9 @@ TEST_F(SinglePlanTest, CurtailedEffortsSideBySideHaveTheBitsOfOneByOne) {
          {{174, 0.0021}, {173, 0.0021}, {172, 0.00209}, {171, 0.00209}, {170, 0.002085}, {3, 0.002}, {2500, 0.04},
           {59999, 0.01}, {60000, 0.01}, {40, 0.0}, {12, 1.5}, {100, -0.1}, {169, 0.00208}}},
         {5812, 4645, {{600, 0.24692609559260814}, {601, 0.24692609559260814}, {599, 0.2469}, {10, 0.001}}},
+        {30000, 9000,
+         {{40, 0.005}, {41, 0.005}, {42, 0.0051}, {43, 0.0052}, {44, 0.0053}, {45, 0.0054}, {46, 0.0055},
+          {47, 0.0056}, {48, 0.0057}, {49, 0.0058}, {50, 0.0059}, {51, 0.006}, {52, 0.0061}}},  // eight, then five
         {10, 4, {{1, 0.3}, {3, 0.3}, {1, 1.0}, {0, 0.0}, {4, 0.5}}},
     };
     for (const Lot& lot : lots) {

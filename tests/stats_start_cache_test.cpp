@@ -54,10 +54,11 @@ TEST(SharedStarts, SameBitsAsStartsBuiltAfresh) {
     EXPECT_GT(warm.starts.Size(), 100u);
 }
 
-// Starts built for four lots side by side have the bits of each lot's own
-// pass, in groups of four and in a short last group, for values that leave
-// the double range far behind; lots whose support starts above 0, invalid
-// lots and small samples get no start.
+// Starts built for several lots side by side have the bits of each lot's
+// own pass, in full groups of eight, in short groups of eight (five to seven
+// left) and of four (four or fewer left), for values that leave the double
+// range far behind; lots whose support starts above 0, invalid lots and
+// small samples get no start.
 TEST(SharedStarts, StartsBuiltSideBySideHaveTheBitsOfOnePassEach) {
     struct Lots {
         std::int64_t N, n;
@@ -65,6 +66,9 @@ TEST(SharedStarts, StartsBuiltSideBySideHaveTheBitsOfOnePassEach) {
     };
     const Lots cases[] = {
         {100000, 5000, {0, 1, 2, 3, 4, 5, 6}},
+        {100000, 5000, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},      // eight, then four
+        {100000, 5000, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}},  // eight, then five
+        {100000, 5000, {40, 41, 42, 43, 44}},
         {769554, 230446, {480, 481, 482, 483, 300, 600, 1}},  // P(X = 0) far below 2^-1074
         {50000, 49000, {0, 500, 1000, 1001, 60000, -1}},      // supports from 0 up to 1 only
         {1000, 40, {3, 4}},                                   // small samples rebuild their start
