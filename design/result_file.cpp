@@ -52,13 +52,17 @@ const char* KindText(mode_t mode) {
 
 ResultFile::~ResultFile() {
     // Only a run that already leaves with its own error gets here with the
-    // file open; every other end closes it through Close and reports.
-    if (file_) std::fclose(file_);
+    // file open; every other end closes it through Close and reports. The
+    // lines written before that error still reach the file.
+    if (!file_) return;
+    if (!pending_.empty()) (void)std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    std::fclose(file_);
 }
 
 void ResultFile::Fail(const char* what, int error) {
     // The file is closed before the error leaves the run; errors of that
     // close are ignored, the first error is the one the user sees.
+    pending_.clear();
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
@@ -66,9 +70,25 @@ void ResultFile::Fail(const char* what, int error) {
     throw RunError(FileMessage(what, path_, std::strerror(error)));
 }
 
+namespace {
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+}  // namespace
+
+void ResultFile::Pass(bool line_ended, bool now) {
+    if (!file_ || pending_.empty()) return;
+    if (!now && pending_.size() < kBlock && !(line_ended && each_line_)) return;
+    errno = 0;
+    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
+                         (!each_line_ || std::fflush(file_) == 0);
+    pending_.clear();
+    if (!written) Fail(kWriteFailed, errno ? errno : EIO);
+}
+
 void ResultFile::Create(const std::filesystem::path& path) {
     if (file_) Close();
     path_ = path;
+    pending_.clear();
+    pending_.reserve(kBlock + 256);
     // Opened without blocking, so that a named pipe without a reader is
     // refused at once instead of holding the run.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -97,19 +117,31 @@ void ResultFile::Create(const std::filesystem::path& path) {
         ::close(fd);
         Fail(kCreateFailed, error ? error : EIO);
     }
+    each_line_ = ::isatty(fd) == 1;
 }
 
 void ResultFile::Write(const std::string& text) {
     if (!file_) return;
-    errno = 0;
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        Fail(kWriteFailed, errno ? errno : EIO);
+    pending_ += text;
+    Pass(false);
 }
 
-void ResultFile::EndLine() { Write(kLineEnd); }
+void ResultFile::EndLine() {
+    if (!file_) return;
+    pending_ += kLineEnd;
+    Pass(true);
+}
+
+void ResultFile::WriteLine(const std::string& text) {
+    if (!file_) return;
+    pending_ += text;
+    pending_ += kLineEnd;
+    Pass(true);
+}
 
 void ResultFile::Close() {
     if (!file_) return;
+    Pass(true, true);
     std::FILE* f = file_;
     file_ = nullptr;
     errno = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // The result file "erg.txt": created anew by a run, lines end with CR LF,
 // texts written byte for byte (UTF-8, no byte-order mark). An RAII object, so
-// every way out of a run closes it.
+// every way out of a run closes it. Lines are gathered in blocks of 64 KiB
+// before they go to the stream: a search trace writes millions of short
+// lines. A terminal gets each line as it ends.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,17 +28,19 @@ public:
 
     void Write(const std::string& text);
     void EndLine();
-    void WriteLine(const std::string& text) {
-        Write(text);
-        EndLine();
-    }
+    void WriteLine(const std::string& text);
     // Flushes and closes; a failure ends the run with its message.
     void Close();
 
 private:
     [[noreturn]] void Fail(const char* what, int error);
+    // Hands the gathered text to the stream when a block is full, at every
+    // line end on a terminal, and always when `now`.
+    void Pass(bool line_ended, bool now = false);
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
+    std::string pending_;      // written, not yet handed to the stream
+    bool each_line_ = false;   // a terminal
 };
 
 }  // namespace stp
