@@ -55,9 +55,16 @@ RunOutcome SinglePlanValues(RunContext& ctx) {
     const double effort_beta = SingleCurtailedEffort(ws, N, plan, P.pbeta);
     s.Set(3, EffortSummaryLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->", effort_alpha, effort_beta, sep));
     EnterAoqlSpan(ws, "Durchschlupf: n = " + PlainInteger(P.n) + ", c = " + PlainInteger(P.c));
-    const double aoql = SingleAOQL(ws, N, plan);
-    s.Set(4, kMaximumOutgoing + FormatReal(4, aoql, sep));
+    const AoqlResult aoql = SingleAOQLWalk(ws, N, plan);
+    s.Set(4, kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     RememberPlan(ctx.state, plan, true);
+    KnownMeasures& known = ctx.state.last_measures;
+    known.L_palpha = l_alpha;
+    known.L_pbeta = l_beta;
+    known.curtailed_effort_palpha = effort_alpha;
+    known.curtailed_effort_pbeta = effort_beta;
+    known.aoql = aoql.value;
+    known.aoql_p = aoql.p;
     return RunOutcome::Finished();
 }
 
@@ -86,11 +93,17 @@ RunOutcome DoublePlanValues(RunContext& ctx) {
     const DoubleEfforts at_beta = DoubleEffort(ws, N, plan, P.pbeta);
     EnterAoqlSpan(ws, "Durchschlupf: n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) + ", c1 = " +
                           PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) + ", c3 = " + PlainInteger(P.c3));
-    const double aoql = DoubleAOQL(ws, N, plan);
+    const AoqlResult aoql = DoubleAOQLWalk(ws, N, plan);
     s.Set(4, EffortSummaryLine(kUncurtailedEffort, at_alpha.uncurtailed, at_beta.uncurtailed, sep));
     s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed, at_beta.curtailed, sep));
-    s.Set(6, kMaximumOutgoing + FormatReal(4, aoql, sep));
+    s.Set(6, kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     RememberPlan(ctx.state, plan, true);
+    KnownMeasures& known = ctx.state.last_measures;
+    known.L_palpha = l_alpha;
+    known.L_pbeta = l_beta;
+    KnowEfforts(known, at_alpha, at_beta);
+    known.aoql = aoql.value;
+    known.aoql_p = aoql.p;
     return RunOutcome::Finished();
 }
 

@@ -48,7 +48,8 @@ void ReportDoublePlan(RunContext& ctx, const DoublePlan& plan, std::int32_t succ
     }
     const DoubleEfforts at_alpha = DoubleEffort(ws, P.N, plan, P.palpha);
     const DoubleEfforts at_beta = DoubleEffort(ws, P.N, plan, P.pbeta);
-    const double aoql = DoubleAOQL(ws, P.N, plan);
+    const AoqlResult walk = DoubleAOQLWalk(ws, P.N, plan);
+    const double aoql = walk.value;
 
     const std::string& sep = ctx.Sep();
     const std::string counts = PlanCounts({plan.c1, plan.c2, plan.c3, plan.n1});
@@ -68,6 +69,10 @@ void ReportDoublePlan(RunContext& ctx, const DoublePlan& plan, std::int32_t succ
     s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed, at_beta.curtailed, sep));
     s.Set(6, kMaximumOutgoing + FormatReal(4, aoql, sep) + "  Anzahl Erfolge: " + PlainInteger(successes));
     RememberPlan(ctx.state, plan, true);
+    KnownMeasures& known = ctx.state.last_measures;
+    KnowEfforts(known, at_alpha, at_beta);
+    known.aoql = aoql;
+    known.aoql_p = walk.p;
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ void ReportSinglePlan(RunContext& ctx, const SinglePlan& plan) {
         ws.control->SetStatus("Durchschlupf und Prüfaufwand: c = " + PlainInteger(plan.c) + ", n = " +
                               PlainInteger(plan.n));
     }
-    const double aoql = SingleAOQL(ws, N, plan);
+    const AoqlResult walk = SingleAOQLWalk(ws, N, plan);
+    const double aoql = walk.value;
     const double effort_alpha = SingleCurtailedEffort(ws, N, plan, P.palpha);
     const double effort_beta = SingleCurtailedEffort(ws, N, plan, P.pbeta);
 
@@ -75,6 +76,11 @@ void ReportSinglePlan(RunContext& ctx, const SinglePlan& plan) {
         ctx.file.WriteLine("maximaler Durchschlupf-->" + FormatReal(4, aoql, sep));
     }
     RememberPlan(ctx.state, plan, true);
+    KnownMeasures& known = ctx.state.last_measures;
+    known.curtailed_effort_palpha = effort_alpha;
+    known.curtailed_effort_pbeta = effort_beta;
+    known.aoql = aoql;
+    known.aoql_p = walk.p;
 }
 
 }  // namespace

@@ -26,7 +26,10 @@ struct PlanMeasures {
 
 // Measures of `plan` (which must be valid) for its lot size at palpha and
 // pbeta. The work tables of `ws` must hold plan.N + 1 entries. Errors of the
-// measures leave as RunError, as in a run.
-PlanMeasures MeasurePlan(Workspace& ws, const PlanSnapshot& plan, double palpha, double pbeta);
+// measures leave as RunError, as in a run. `known`, the measures a run
+// computed of this very plan, gives those it holds for the same palpha and
+// pbeta: a run and its report take the long ones once.
+PlanMeasures MeasurePlan(Workspace& ws, const PlanSnapshot& plan, double palpha, double pbeta,
+                         const KnownMeasures* known = nullptr);
 
 }  // namespace stp

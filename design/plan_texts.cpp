@@ -18,6 +18,9 @@ namespace {
 void Remember(RunState& state, const PlanSnapshot& plan, bool design_points) {
     const DesignParameters& p = state.params;
     state.last_plan = design_points ? plan.WithDesignPoints(p.palpha, p.pbeta, p.alpha, p.beta) : plan;
+    state.last_measures = {};
+    state.last_measures.palpha = p.palpha;
+    state.last_measures.pbeta = p.pbeta;
 }
 }  // namespace
 
@@ -27,6 +30,13 @@ void RememberPlan(RunState& state, const SinglePlan& plan, bool design_points, d
 
 void RememberPlan(RunState& state, const DoublePlan& plan, bool design_points, double endwert) {
     Remember(state, PlanSnapshot::Double(state.params.N, plan, endwert), design_points);
+}
+
+void KnowEfforts(KnownMeasures& known, const DoubleEfforts& at_palpha, const DoubleEfforts& at_pbeta) {
+    known.effort_palpha = at_palpha.uncurtailed;
+    known.effort_pbeta = at_pbeta.uncurtailed;
+    known.curtailed_effort_palpha = at_palpha.curtailed;
+    known.curtailed_effort_pbeta = at_pbeta.curtailed;
 }
 
 }  // namespace stp

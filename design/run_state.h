@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "design/regional.h"
@@ -69,6 +70,18 @@ struct PlanSnapshot {
     DoublePlan AsDouble() const { return {n1, n2, c1, c2, c3}; }
 };
 
+// The measures of the last plan that its run computed, with the lot
+// qualities it took them at: whoever asks for them again at the same
+// qualities (the command line's report) takes these bits instead of
+// computing them a second time. Empty where the run did not compute one.
+struct KnownMeasures {
+    double palpha = 0.0, pbeta = 0.0;
+    std::optional<double> L_palpha, L_pbeta;
+    std::optional<double> effort_palpha, effort_pbeta;  // double plans: without curtailed inspection
+    std::optional<double> curtailed_effort_palpha, curtailed_effort_pbeta;
+    std::optional<double> aoql, aoql_p;
+};
+
 struct RunState {
     DesignParameters params;
     Workspace work;
@@ -78,6 +91,7 @@ struct RunState {
     // Whether the last run created the result file (the window then names it).
     bool result_written = false;
     PlanSnapshot last_plan;
+    KnownMeasures last_measures;  // of last_plan; emptied with every plan remembered
 
     const std::string& Sep() const { return regional.decimal_separator; }
 };

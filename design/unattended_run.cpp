@@ -55,7 +55,8 @@ void AddPlan(RunState& state, UnattendedReport& report) {
     if (!state.last_plan.valid) return;
     report.plan = state.last_plan;
     try {
-        report.measures = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta);
+        report.measures = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta,
+                                      &state.last_measures);
     } catch (const std::exception& e) {
         report.measures_error = e.what();
     }

@@ -29,7 +29,7 @@ AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan)
 
 namespace detail {
 // SingleCurtailedEffort(ws, N, {n, c}, p) for each (c, p) of `plans`, bit
-// for bit, with the long passes of four plans run side by side.
+// for bit, with the long passes of several plans run side by side.
 std::vector<double> CurtailedEfforts(Workspace& ws, std::int32_t N, std::int32_t n,
                                      const std::vector<std::pair<std::int32_t, double>>& plans);
 // The literal AOQL walk: SingleAOQ at every D of the search range. The
