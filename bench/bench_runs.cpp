@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "bench_dialog.h"
+#include "design/plan_measures.h"
 
 namespace stp::bench {
 namespace {
@@ -66,6 +67,27 @@ void BM_FunctionsDouble(benchmark::State& s) {
                [](double N) { return std::vector{N, 0.5, 200.0, 99.0, 99.0, 0.0, 3.0, 4.0}; });
 }
 
+// A command-line run: the run, then the report's measures of its plan.
+// First argument: 0 "Einzelwerte" of the tight double plan 264 252 / 528 504,
+// 0 / 174 / 441 at N = 10^7, 1 the search for 0.0005 / 0.0006, alpha 0.01,
+// beta 0.05, faktor 2 that finds it. Second argument: 1 the report takes
+// the measures the run computed, 0 it measures the plan anew (as before).
+void BM_CommandLineReport(benchmark::State& s) {
+    constexpr double N = 10000000, palpha = 0.0005, pbeta = 0.0006;
+    const bool search = s.range(0) == 1, known = s.range(1) == 1;
+    for (auto _ : s) {
+        RunState state = BenchState();
+        auto dialog = search ? ScriptOf({palpha, pbeta, 0.01, 0.05, N, 2.0})
+                             : ScriptOf({palpha, pbeta, N, 264252.0, 528504.0, 0.0, 174.0, 441.0});
+        CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None,
+                       search ? CalcMode::OptimalPlan : CalcMode::IndividualValues);
+        const PlanMeasures m = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta,
+                                           known ? &state.last_measures : nullptr);
+        benchmark::DoNotOptimize(m.aoql);
+    }
+    s.SetLabel(std::string(search ? "search" : "Einzelwerte") + (known ? ", measures from the run" : ", measured anew"));
+}
+
 void Lots(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> lots) {
     for (std::int64_t N : lots)
         for (std::int64_t control : {0, 1}) b->Args({N, control});
@@ -78,6 +100,13 @@ BENCHMARK(BM_IndividualSingle)->Apply([](auto* b) { Lots(b, {4000, 10000000}); }
 BENCHMARK(BM_IndividualDouble)->Apply([](auto* b) { Lots(b, {4000, 10000000}); });
 BENCHMARK(BM_FunctionsSingle)->Apply([](auto* b) { Lots(b, {4000, 10000000}); });
 BENCHMARK(BM_FunctionsDouble)->Apply([](auto* b) { Lots(b, {4000, 10000000}); });
+BENCHMARK(BM_CommandLineReport)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stp::bench
