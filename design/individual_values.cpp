@@ -59,12 +59,9 @@ RunOutcome SinglePlanValues(RunContext& ctx) {
     s.Set(4, kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     RememberPlan(ctx.state, plan, true);
     KnownMeasures& known = ctx.state.last_measures;
-    known.L_palpha = l_alpha;
-    known.L_pbeta = l_beta;
-    known.curtailed_effort_palpha = effort_alpha;
-    known.curtailed_effort_pbeta = effort_beta;
-    known.aoql = aoql.value;
-    known.aoql_p = aoql.p;
+    known.KnowOC(l_alpha, l_beta);
+    known.KnowCurtailedEfforts(effort_alpha, effort_beta);
+    known.KnowAoql(aoql);
     return RunOutcome::Finished();
 }
 
@@ -99,11 +96,9 @@ RunOutcome DoublePlanValues(RunContext& ctx) {
     s.Set(6, kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     RememberPlan(ctx.state, plan, true);
     KnownMeasures& known = ctx.state.last_measures;
-    known.L_palpha = l_alpha;
-    known.L_pbeta = l_beta;
-    KnowEfforts(known, at_alpha, at_beta);
-    known.aoql = aoql.value;
-    known.aoql_p = aoql.p;
+    known.KnowOC(l_alpha, l_beta);
+    known.KnowEfforts(at_alpha, at_beta);
+    known.KnowAoql(aoql);
     return RunOutcome::Finished();
 }
 

@@ -69,10 +69,8 @@ void ReportDoublePlan(RunContext& ctx, const DoublePlan& plan, std::int32_t succ
     s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed, at_beta.curtailed, sep));
     s.Set(6, kMaximumOutgoing + FormatReal(4, aoql, sep) + "  Anzahl Erfolge: " + PlainInteger(successes));
     RememberPlan(ctx.state, plan, true);
-    KnownMeasures& known = ctx.state.last_measures;
-    KnowEfforts(known, at_alpha, at_beta);
-    known.aoql = aoql;
-    known.aoql_p = walk.p;
+    ctx.state.last_measures.KnowEfforts(at_alpha, at_beta);
+    ctx.state.last_measures.KnowAoql(walk);
 }
 
 }  // namespace

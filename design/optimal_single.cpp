@@ -76,11 +76,8 @@ void ReportSinglePlan(RunContext& ctx, const SinglePlan& plan) {
         ctx.file.WriteLine("maximaler Durchschlupf-->" + FormatReal(4, aoql, sep));
     }
     RememberPlan(ctx.state, plan, true);
-    KnownMeasures& known = ctx.state.last_measures;
-    known.curtailed_effort_palpha = effort_alpha;
-    known.curtailed_effort_pbeta = effort_beta;
-    known.aoql = aoql;
-    known.aoql_p = walk.p;
+    ctx.state.last_measures.KnowCurtailedEfforts(effort_alpha, effort_beta);
+    ctx.state.last_measures.KnowAoql(walk);
 }
 
 }  // namespace

@@ -32,11 +32,4 @@ void RememberPlan(RunState& state, const DoublePlan& plan, bool design_points, d
     Remember(state, PlanSnapshot::Double(state.params.N, plan, endwert), design_points);
 }
 
-void KnowEfforts(KnownMeasures& known, const DoubleEfforts& at_palpha, const DoubleEfforts& at_pbeta) {
-    known.effort_palpha = at_palpha.uncurtailed;
-    known.effort_pbeta = at_pbeta.uncurtailed;
-    known.curtailed_effort_palpha = at_palpha.curtailed;
-    known.curtailed_effort_pbeta = at_pbeta.curtailed;
-}
-
 }  // namespace stp

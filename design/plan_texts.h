@@ -3,7 +3,6 @@
 #include <string>
 
 #include "design/run_state.h"
-#include "stats/double_plan.h"
 
 namespace stp {
 
@@ -32,9 +31,5 @@ std::string DesignPointsText(const DesignParameters& p, const std::string& sep, 
 // whether the run had palpha, pbeta, alpha and beta as its design.
 void RememberPlan(RunState& state, const SinglePlan& plan, bool design_points, double endwert = 0.0);
 void RememberPlan(RunState& state, const DoublePlan& plan, bool design_points, double endwert = 0.0);
-
-// A double plan's efforts at palpha and pbeta, as the last plan's known
-// measures.
-void KnowEfforts(KnownMeasures& known, const DoubleEfforts& at_palpha, const DoubleEfforts& at_pbeta);
 
 }  // namespace stp

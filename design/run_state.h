@@ -10,6 +10,8 @@
 
 #include "design/regional.h"
 #include "design/run_kinds.h"
+#include "stats/aoql.h"
+#include "stats/double_plan.h"
 #include "stats/plan.h"
 #include "stats/workspace.h"
 
@@ -80,6 +82,24 @@ struct KnownMeasures {
     std::optional<double> effort_palpha, effort_pbeta;  // double plans: without curtailed inspection
     std::optional<double> curtailed_effort_palpha, curtailed_effort_pbeta;
     std::optional<double> aoql, aoql_p;
+
+    void KnowOC(double at_palpha, double at_pbeta) {
+        L_palpha = at_palpha;
+        L_pbeta = at_pbeta;
+    }
+    void KnowCurtailedEfforts(double at_palpha, double at_pbeta) {
+        curtailed_effort_palpha = at_palpha;
+        curtailed_effort_pbeta = at_pbeta;
+    }
+    void KnowEfforts(const DoubleEfforts& at_palpha, const DoubleEfforts& at_pbeta) {
+        effort_palpha = at_palpha.uncurtailed;
+        effort_pbeta = at_pbeta.uncurtailed;
+        KnowCurtailedEfforts(at_palpha.curtailed, at_pbeta.curtailed);
+    }
+    void KnowAoql(const AoqlResult& walk) {
+        aoql = walk.value;
+        aoql_p = walk.p;
+    }
 };
 
 struct RunState {

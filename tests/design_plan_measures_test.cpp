@@ -83,13 +83,25 @@ TEST_F(PlanMeasuresTest, KnownMeasuresGiveTheBitsOfAFreshMeasurement) {
     }
 }
 
-// Asked at other lot qualities, the report measures anew; a run that
+// Asked at the run's lot qualities, the report takes the run's values;
+// asked at other lot qualities, it measures anew; a run that
 // remembers a plan without computing its measures leaves none of the plan
 // before.
 TEST_F(PlanMeasuresTest, KnownMeasuresServeOnlyTheirPlanAndQualities) {
     Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues,
         {V(0.01), V(0.04), V(4000), V(80), V(160), V(1), V(3), V(5)});
     ASSERT_TRUE(state.last_measures.aoql.has_value());
+    {
+        // the report takes the run's values, not ones of its own: a value
+        // that no measurement gives comes back as it was kept
+        SCOPED_TRACE("taken from the run");
+        KnownMeasures marked = state.last_measures;
+        marked.aoql = 0.123456789;
+        marked.curtailed_effort_pbeta = 4321.5;
+        const PlanMeasures m = MeasurePlan(state.work, state.last_plan, marked.palpha, marked.pbeta, &marked);
+        EXPECT_EQ(m.aoql, 0.123456789);
+        EXPECT_EQ(m.curtailed_effort_pbeta, 4321.5);
+    }
     {
         SCOPED_TRACE("other qualities");
         ExpectSameBits(MeasurePlan(state.work, state.last_plan, 0.02, 0.04, &state.last_measures), Fresh(0.02, 0.04));
