@@ -83,6 +83,7 @@ int RunCommand(const RunOptions& options, Console& console) {
     request.kind = options.plan == "double" ? PlanKind::Double : PlanKind::Single;
     request.mode = ModeOf(options.mode);
     request.level = PrintLevelOf(options.print);
+    request.measures = options.json;  // the summary lines need none
     for (const auto& [name, option] : options.value_options)
         if (option->count() > 0) request.given[name] = options.values.at(name);
 

@@ -4,6 +4,7 @@
 #include "design/number_texts.h"
 #include "design/plan_checks.h"
 #include "design/plan_texts.h"
+#include "design/printed_efforts.h"
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
 
@@ -51,9 +52,10 @@ RunOutcome SinglePlanValues(RunContext& ctx) {
     s.Set(1, DesignPointsText(P, sep, " beta="));
     s.Set(2, "n= " + PlainInteger(P.n) + "  c= " + PlainInteger(P.c) + "  L(palpha)= " + FormatReal(6, l_alpha, sep) +
                  "  L(pbeta)= " + FormatReal(6, l_beta, sep));
-    const double effort_alpha = SingleCurtailedEffort(ws, N, plan, P.palpha);
-    const double effort_beta = SingleCurtailedEffort(ws, N, plan, P.pbeta);
-    s.Set(3, EffortSummaryLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->", effort_alpha, effort_beta, sep));
+    const PrintedEffort effort_alpha = SingleCurtailedEffortToPrint(ws, N, plan, P.palpha);
+    const PrintedEffort effort_beta = SingleCurtailedEffortToPrint(ws, N, plan, P.pbeta);
+    s.Set(3, EffortSummaryLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->", effort_alpha.value,
+                               effort_beta.value, sep));
     EnterAoqlSpan(ws, "Durchschlupf: n = " + PlainInteger(P.n) + ", c = " + PlainInteger(P.c));
     const AoqlResult aoql = SingleAOQLWalk(ws, N, plan);
     s.Set(4, kMaximumOutgoing + FormatReal(4, aoql.value, sep));
@@ -86,13 +88,13 @@ RunOutcome DoublePlanValues(RunContext& ctx) {
     s.Set(2, "n1= " + PlainInteger(P.n1) + " n2= " + PlainInteger(P.n2) + " c1= " + PlainInteger(P.c1) +
                  " c2= " + PlainInteger(P.c2) + " c3= " + PlainInteger(P.c3));
     s.Set(3, "L(palpha)= " + GeneralText(l_alpha, sep) + "  L(pbeta)= " + GeneralText(l_beta, sep));
-    const DoubleEfforts at_alpha = DoubleEffort(ws, N, plan, P.palpha);
-    const DoubleEfforts at_beta = DoubleEffort(ws, N, plan, P.pbeta);
+    const PrintedDoubleEfforts at_alpha = DoubleEffortsToPrint(ws, N, plan, P.palpha);
+    const PrintedDoubleEfforts at_beta = DoubleEffortsToPrint(ws, N, plan, P.pbeta);
     EnterAoqlSpan(ws, "Durchschlupf: n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) + ", c1 = " +
                           PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) + ", c3 = " + PlainInteger(P.c3));
     const AoqlResult aoql = DoubleAOQLWalk(ws, N, plan);
     s.Set(4, EffortSummaryLine(kUncurtailedEffort, at_alpha.uncurtailed, at_beta.uncurtailed, sep));
-    s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed, at_beta.curtailed, sep));
+    s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed.value, at_beta.curtailed.value, sep));
     s.Set(6, kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     RememberPlan(ctx.state, plan, true);
     KnownMeasures& known = ctx.state.last_measures;

@@ -262,6 +262,8 @@ bool SameSixDecimalField(double a, double b) {
     return SixDecimalField(a) == SixDecimalField(b);
 }
 
+bool SameOneDecimal(double a, double b) { return a == b || FixedPoint(a, 1) == FixedPoint(b, 1); }
+
 std::string OneDecimalField(double value) { return RightAligned(FixedPoint(value, 1), 10); }
 
 std::string FixedText(double value, int decimals, const std::string& sep) {

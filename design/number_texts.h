@@ -18,6 +18,9 @@ std::string SixDecimalField(double value);   // "  0.956170"
 std::string OneDecimalField(double value);   // "     160.2"
 // Whether SixDecimalField gives a and b the same text.
 bool SameSixDecimalField(double a, double b);
+// Whether a and b have the same digits with one decimal (OneDecimalField,
+// OneDecimalText): then so has every value between them.
+bool SameOneDecimal(double a, double b);
 
 // Second family, regional separator `sep`.
 std::string FixedText(double value, int decimals, const std::string& sep);

@@ -8,6 +8,7 @@
 #include "design/existence_test.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
+#include "design/printed_efforts.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
 
@@ -46,8 +47,8 @@ void ReportDoublePlan(RunContext& ctx, const DoublePlan& plan, std::int32_t succ
                               PlainInteger(plan.c2) + ", c3 = " + PlainInteger(plan.c3) + ", n = " +
                               PlainInteger(plan.n1));
     }
-    const DoubleEfforts at_alpha = DoubleEffort(ws, P.N, plan, P.palpha);
-    const DoubleEfforts at_beta = DoubleEffort(ws, P.N, plan, P.pbeta);
+    const PrintedDoubleEfforts at_alpha = DoubleEffortsToPrint(ws, P.N, plan, P.palpha);
+    const PrintedDoubleEfforts at_beta = DoubleEffortsToPrint(ws, P.N, plan, P.pbeta);
     const AoqlResult walk = DoubleAOQLWalk(ws, P.N, plan);
     const double aoql = walk.value;
 
@@ -58,15 +59,15 @@ void ReportDoublePlan(RunContext& ctx, const DoublePlan& plan, std::int32_t succ
         ctx.file.WriteLine(counts);
         ctx.file.WriteLine(kUncurtailedEffort + OneDecimalField(at_alpha.uncurtailed) + kAtPbeta +
                            OneDecimalField(at_beta.uncurtailed));
-        ctx.file.WriteLine(kCurtailedEffort + OneDecimalField(at_alpha.curtailed) + kAtPbeta +
-                           OneDecimalField(at_beta.curtailed));
+        ctx.file.WriteLine(kCurtailedEffort + OneDecimalField(at_alpha.curtailed.value) + kAtPbeta +
+                           OneDecimalField(at_beta.curtailed.value));
         ctx.file.WriteLine(kMaximumOutgoing + FormatReal(4, aoql, sep));
     }
     SummaryLines& s = ctx.state.summary;
     s.Set(3, "c1= " + PlainInteger(plan.c1) + "  c2= " + PlainInteger(plan.c2) + "  c3= " + PlainInteger(plan.c3) +
                  "  n= " + PlainInteger(plan.n1));
     s.Set(4, EffortSummaryLine(kUncurtailedEffort, at_alpha.uncurtailed, at_beta.uncurtailed, sep));
-    s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed, at_beta.curtailed, sep));
+    s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed.value, at_beta.curtailed.value, sep));
     s.Set(6, kMaximumOutgoing + FormatReal(4, aoql, sep) + "  Anzahl Erfolge: " + PlainInteger(successes));
     RememberPlan(ctx.state, plan, true);
     ctx.state.last_measures.KnowEfforts(at_alpha, at_beta);

@@ -4,6 +4,7 @@
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
+#include "design/printed_efforts.h"
 #include "design/single_search.h"
 #include "stats/single_plan.h"
 
@@ -60,19 +61,19 @@ void ReportSinglePlan(RunContext& ctx, const SinglePlan& plan) {
     }
     const AoqlResult walk = SingleAOQLWalk(ws, N, plan);
     const double aoql = walk.value;
-    const double effort_alpha = SingleCurtailedEffort(ws, N, plan, P.palpha);
-    const double effort_beta = SingleCurtailedEffort(ws, N, plan, P.pbeta);
+    const PrintedEffort effort_alpha = SingleCurtailedEffortToPrint(ws, N, plan, P.palpha);
+    const PrintedEffort effort_beta = SingleCurtailedEffortToPrint(ws, N, plan, P.pbeta);
 
     const std::string& sep = ctx.Sep();
     SummaryLines& s = ctx.state.summary;
     s.Set(3, SearchLine(plan));
-    s.Set(4, EffortSummaryLine(kCurtailedEffort, effort_alpha, effort_beta, sep));
+    s.Set(4, EffortSummaryLine(kCurtailedEffort, effort_alpha.value, effort_beta.value, sep));
     s.Set(5, kMaximumOutgoing + FormatReal(4, aoql, sep));
     if (ctx.Writes()) {
         ctx.file.WriteLine(kPlanFoundHead);
         ctx.file.WriteLine("c=" + PlainInteger(plan.c) + "  n=" + PlainInteger(plan.n));
-        ctx.file.WriteLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->" + OneDecimalField(effort_alpha) +
-                           kAtPbeta + OneDecimalField(effort_beta));
+        ctx.file.WriteLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->" + OneDecimalField(effort_alpha.value) +
+                           kAtPbeta + OneDecimalField(effort_beta.value));
         ctx.file.WriteLine("maximaler Durchschlupf-->" + FormatReal(4, aoql, sep));
     }
     RememberPlan(ctx.state, plan, true);

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "design/printed_efforts.h"
 #include "design/regional.h"
 #include "design/run_kinds.h"
 #include "stats/aoql.h"
-#include "stats/double_plan.h"
 #include "stats/plan.h"
 #include "stats/workspace.h"
 
@@ -87,11 +87,12 @@ struct KnownMeasures {
         L_palpha = at_palpha;
         L_pbeta = at_pbeta;
     }
-    void KnowCurtailedEfforts(double at_palpha, double at_pbeta) {
-        curtailed_effort_palpha = at_palpha;
-        curtailed_effort_pbeta = at_pbeta;
+    // Efforts the run printed: only computed values are known.
+    void KnowCurtailedEfforts(const PrintedEffort& at_palpha, const PrintedEffort& at_pbeta) {
+        if (at_palpha.exact) curtailed_effort_palpha = at_palpha.value;
+        if (at_pbeta.exact) curtailed_effort_pbeta = at_pbeta.value;
     }
-    void KnowEfforts(const DoubleEfforts& at_palpha, const DoubleEfforts& at_pbeta) {
+    void KnowEfforts(const PrintedDoubleEfforts& at_palpha, const PrintedDoubleEfforts& at_pbeta) {
         effort_palpha = at_palpha.uncurtailed;
         effort_pbeta = at_pbeta.uncurtailed;
         KnowCurtailedEfforts(at_palpha.curtailed, at_pbeta.curtailed);

@@ -50,10 +50,11 @@ bool EndedEarly(const RunOutcome& outcome, const GivenValuesDialog& dialog, Unat
     return false;
 }
 
-// The plan of a finished run and its measures.
-void AddPlan(RunState& state, UnattendedReport& report) {
+// The plan of a finished run and, where asked for, its measures.
+void AddPlan(RunState& state, UnattendedReport& report, bool with_measures) {
     if (!state.last_plan.valid) return;
     report.plan = state.last_plan;
+    if (!with_measures) return;
     try {
         report.measures = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta,
                                       &state.last_measures);
@@ -96,7 +97,7 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
     report.messages = dialog.Messages();
     for (int i = 1; i <= SummaryLines::kCount; ++i) report.summary[static_cast<std::size_t>(i - 1)] = state.summary.Get(i);
     if (ended_by_error || EndedEarly(outcome, dialog, report)) return report;
-    AddPlan(state, report);
+    AddPlan(state, report, request.measures);
     return report;
 }
 

@@ -36,6 +36,9 @@ struct UnattendedRequest {
     // Value texts by name ("palpha" -> "0.02"); a value not given takes the
     // default the prompt offers.
     std::map<std::string, std::string> given;
+    // Whether the report takes the measures of the plan (`measures`): a
+    // caller that shows only the summary lines leaves them out.
+    bool measures = true;
 };
 
 enum class UnattendedEnd {

@@ -181,6 +181,63 @@ OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, doub
     return out;
 }
 
+EffortEnclosure EncloseSingleCurtailedEffort(std::int32_t N, std::int32_t n, std::int32_t c, double p) {
+    EffortEnclosure out;
+    if (!(n < N && p >= 0.0 && p <= 1.0) || c < 0 || static_cast<std::int64_t>(c) + 1 >= n) return out;
+    if (n <= kExactSampleLimit) return out;
+    const std::int32_t D = DefectCount(N, p);
+    if (c >= D || static_cast<std::int64_t>(n) + D + 1 > N) return out;
+    const OCEnclosure oc = EncloseSingleOC(N, n, c, p);
+    if (!oc.enclosed) return out;
+
+    // P(Y ≤ c + 1) of the lot with one item and one nonconforming item more:
+    // the log-space point at 0 and the recurrence, as for the OC.
+    const std::int64_t big_N = static_cast<std::int64_t>(N) + 1, big_D = static_cast<std::int64_t>(D) + 1,
+                       big_n = static_cast<std::int64_t>(n) + 1;
+    const LD log_first = detail::LogPointProbability(big_N, big_D, big_n, 0);
+    if (!(log_first > kLogFloor)) return out;
+    const LD NN = static_cast<LD>(big_N), DD = static_cast<LD>(big_D), nn = static_cast<LD>(big_n);
+    LD r = 1.0L, sum = 1.0L, log_scale = 0.0L;
+    for (std::int64_t x = 1; x <= static_cast<std::int64_t>(c) + 1; ++x) {
+        PollCancelEvery(x);
+        const LD xx = static_cast<LD>(x);
+        r = r * (((DD - xx + 1) * (nn - xx + 1)) / ((NN - DD - nn + xx) * xx));
+        sum += r;
+        if (r > 0x1p+8000L) {
+            r *= 0x1p-8000L;
+            sum *= 0x1p-8000L;
+            log_scale += 8000.0L * kLn2;
+        }
+    }
+    const LD log_accepted = log_first + logl(sum) + log_scale;
+    const LD accepted_margin =
+        LogMargin(fabsl(log_first) + fabsl(log_accepted)) + (static_cast<LD>(c) + 2.0L) * 0x1p-60L;
+    const LD accepted_low = expl(log_accepted - accepted_margin);
+    const LD accepted_high = std::min(1.0L, expl(log_accepted + accepted_margin));
+    // P(Y ≥ c + 2), the difference rounded once in extended precision
+    const LD beyond_low = std::max(0.0L, (1.0L - accepted_high) - 0x1p-63L);
+    const LD beyond_high = (1.0L - accepted_low) + 0x1p-63L;
+
+    // The kernel's sum S of E[T; T ≤ n] / (c + 1): its first term a pass of
+    // c + 1 steps and up to c more for the coefficient, then n - c - 1 steps
+    // of the recurrence and as many additions, all terms positive, each step
+    // rounded once to double after at most three extended-precision
+    // roundings. Twice their sum, as room beyond the analysis.
+    const std::int64_t steps = 2 * static_cast<std::int64_t>(n) + 4 * static_cast<std::int64_t>(c) + 64;
+    const LD kernel = 2.0L * static_cast<LD>(steps) * 0x1p-53L * (1.0L + 0x1p-8L) + 1.0e-12L +
+                      (c < 30 ? BinomialCoefficientRounding(c + 1, c + 1) : 0.0L);
+    const LD scale = (static_cast<LD>(c) + 1.0L) * NN / DD;  // two roundings to 64 bits
+    const LD part_low = scale * beyond_low * (1.0L - kernel) * (1.0L - 0x1p-60L);
+    const LD part_high = scale * beyond_high * (1.0L + kernel) * (1.0L + 0x1p-60L);
+    // n·L + (c + 1)·S in extended precision, three roundings, then to double
+    const LD nn_plan = static_cast<LD>(n);
+    const LD low = (nn_plan * static_cast<LD>(oc.value.low) + part_low) * (1.0L - 0x1p-61L);
+    const LD high = (nn_plan * static_cast<LD>(oc.value.high) + part_high) * (1.0L + 0x1p-61L);
+    out.value = Outwards(low, high);
+    out.enclosed = true;
+    return out;
+}
+
 AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, std::int32_t D) {
     AOQEnclosure out;
     if (static_cast<std::int64_t>(n) + D > N) return out;  // the support starts above 0

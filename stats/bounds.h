@@ -44,6 +44,21 @@ struct OCEnclosure {
 };
 OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, double p);
 
+// SingleCurtailedEffort(ws, N, {n, c}, p) from O(c) terms instead of its
+// two passes over the sample. The effort is n·L(p) + E[T; T ≤ n], T the
+// position of the (c + 1)-th nonconforming item, and since
+// j·C(j - 1, c) = (c + 1)·C(j, c + 1),
+//   E[T; T ≤ n] = (c + 1)·(N + 1)/(D + 1) · P(Y ≥ c + 2),
+// Y the count of a sample of n + 1 from N + 1 items holding D + 1
+// nonconforming ones. `enclosed` is false where the kernel's own value is
+// cheap (small samples, c ≥ D, c + 1 ≥ n, invalid plans) and where a
+// support starts above 0: the caller computes the value itself.
+struct EffortEnclosure {
+    Enclosure value;
+    bool enclosed = false;
+};
+EffortEnclosure EncloseSingleCurtailedEffort(std::int32_t N, std::int32_t n, std::int32_t c, double p);
+
 // SingleAOQ at the lot quality D / N of an ordinary plan (0 ≤ c < n < N,
 // 0 ≤ D ≤ N), and an upper bound of the true OC at that quality, in O(c).
 // `enclosed` is false where the support starts above 0.

@@ -25,6 +25,10 @@ using ld = long double;
 // The second samples whose passes are built side by side at a time.
 constexpr std::int64_t kBlock = 64;
 
+// Second samples up to this size keep DoubleEffort's own passes for the
+// enclosure of the curtailed effort: they cost less than its care.
+constexpr std::int32_t kExactEffortSample = 1 << 16;
+
 // Counts are signed 32-bit with overflow checking; only the effort, which
 // takes plans without a validity test, can meet such arguments.
 std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
@@ -259,6 +263,58 @@ DoubleEfforts DoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan
     }
     efforts.curtailed = curtailed;
     return efforts;
+}
+
+DoubleEffortEnclosure EncloseDoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {
+    const auto [n1, n2, c1, c2, c3] = plan;
+    DoubleEffortEnclosure out;
+    // Plans whose computation is cheap or reports anything are left to DoubleEffort.
+    if (!PlanValid(N, plan) || !QualityValid(p) || n2 <= kExactEffortSample) return out;
+    const std::int32_t D = DefectCount(N, p);
+    // A first sample whose support starts at 0 also leaves fewer
+    // nonconforming items than items after any count from 1 on: no share of 1.
+    if (D > N || static_cast<std::int64_t>(n1) + D > N) return out;
+    const std::int32_t rest = N - n1;
+
+    // The first sample's probabilities and the effort without curtailing, as DoubleEffort forms them.
+    const std::int32_t k_first = c1 + 1;
+    double P2 = 0.0;
+    SilentSink none;  // the support starts at 0: nothing to report
+    HypergeometricDistribution(N, D, n1, k_first, c2, ws.secondary, P2, none);
+    out.uncurtailed = static_cast<double>(n1 + static_cast<ld>(n2) * P2);
+
+    // The running sum of the curtailed effort, enclosed: the kernel's terms
+    // where they are cheap, their enclosures where not.
+    const auto exact = [](double v) { return Enclosure{v, v, true}; };
+    const auto single = [&](std::int32_t lot, std::int32_t n, std::int32_t c, double q) {
+        const EffortEnclosure e = EncloseSingleCurtailedEffort(lot, n, c, q);
+        return e.enclosed ? e.value : exact(SingleCurtailedEffort(ws, lot, {n, c}, q));
+    };
+    Enclosure sum = c2 >= n1 ? exact(FullSampleEffort(N, n1, p)) : single(N, n1, c2, p);
+    for (std::int64_t k = k_first; k <= c2; ++k) {
+        PollCancelEvery(k);
+        const double P = ws.secondary.Get(k);
+        if (P == 0.0) continue;  // past the support: the term adds nothing
+        const double q = static_cast<double>(static_cast<ld>(D - k) / static_cast<ld>(rest));
+        const auto c = static_cast<std::int32_t>(c3 - k);
+        // DoubleEffort leaves out a term that cannot move its sum; where that
+        // depends on where in the enclosure the sum lies, both ways are taken.
+        if (LeavesSum(sum.low, n2, ws.secondary, k)) continue;
+        const bool may_leave = LeavesSum(sum.high, n2, ws.secondary, k);
+        const Enclosure term = c >= n2 ? exact(FullSampleEffort(rest, n2, q)) : single(rest, n2, c, q);
+        if (sum.exact && term.exact && !may_leave) {
+            sum = exact(static_cast<double>(sum.low + static_cast<ld>(term.low) * P));
+            continue;
+        }
+        // the product and the sum rounded to 64 bits, then to double
+        const ld low = (sum.low + static_cast<ld>(term.low) * P) * (1.0L - 0x1p-62L);
+        const ld high = (sum.high + static_cast<ld>(term.high) * P) * (1.0L + 0x1p-62L);
+        const double new_low = std::nextafter(static_cast<double>(low), 0.0);
+        sum = {may_leave ? sum.low : new_low, std::nextafter(static_cast<double>(high), HUGE_VAL), false};
+    }
+    out.curtailed = sum;
+    out.enclosed = true;
+    return out;
 }
 
 double DoubleAOQ(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stats/aoql.h"
+#include "stats/bounds.h"
 #include "stats/plan.h"
 #include "stats/workspace.h"
 
@@ -25,6 +26,18 @@ double DoubleOC(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p)
 // throws OverflowError or DivisionByZeroError (first sample of the whole lot)
 // where the counts cannot be formed.
 DoubleEfforts DoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p);
+// DoubleEffort's values with the curtailed effort enclosed instead of
+// computed: `uncurtailed` bit for bit, `curtailed` with DoubleEffort's
+// value between its ends, from O(c2 · c3) terms instead of c2 - c1 passes
+// over the second sample. `enclosed` is false for invalid plans, second
+// samples small enough to pass over, and counts that DoubleEffort would
+// report on: the caller asks DoubleEffort.
+struct DoubleEffortEnclosure {
+    double uncurtailed = 0.0;
+    Enclosure curtailed;
+    bool enclosed = false;
+};
+DoubleEffortEnclosure EncloseDoubleEffort(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p);
 // AOQ(p) when rejected lots are inspected completely and nonconforming items removed.
 double DoubleAOQ(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p);
 // The largest AOQ over the lot qualities i / N, i = 0 … N div 2; 0.0 for an

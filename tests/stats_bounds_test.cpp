@@ -333,3 +333,116 @@ TEST(DoubleTerms, KeptForTheNextC2AtTheSameC3TheyHoldEveryC1) {
 
 }  // namespace
 }  // namespace stp
+
+namespace stp {
+namespace {
+
+// Large single plans, a few to a few hundred nonconforming items expected in
+// the sample and acceptance numbers on both sides of that, below 30 (where
+// the kernel's first term takes the binomial coefficient) and above.
+TEST(EncloseSingleCurtailedEffort, HoldsTheComputedEffortBitForBit) {
+    std::mt19937_64 rng(41);
+    Workspace ws;
+    int enclosed = 0;
+    for (int i = 0; i < 120; ++i) {
+        const auto N = static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(140000, 2000000)(rng));
+        const auto n = static_cast<std::int32_t>(
+            std::uniform_int_distribution<std::int64_t>(66000, std::min<std::int64_t>(N * 3 / 4, 400000))(rng));
+        const double expected = std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(300.0))(rng));
+        const double p = std::min(0.5, expected / n);
+        const std::int32_t c = static_cast<std::int32_t>(
+            std::uniform_real_distribution<double>(0.0, 1.6)(rng) * expected);
+        ws.SizeFor(N);
+        SCOPED_TRACE(::testing::Message() << "N=" << N << " n=" << n << " c=" << c << " p=" << p);
+        const EffortEnclosure e = EncloseSingleCurtailedEffort(N, n, c, p);
+        if (!e.enclosed) continue;
+        ++enclosed;
+        const double effort = SingleCurtailedEffort(ws, N, SinglePlan{n, c}, p);
+        EXPECT_LE(e.value.low, effort);
+        EXPECT_GE(e.value.high, effort);
+        EXPECT_LE(e.value.high - e.value.low, 1e-9 * effort);
+    }
+    EXPECT_GT(enclosed, 100);
+}
+
+TEST(EncloseSingleCurtailedEffort, LeavesCheapAndIrregularPlansToTheKernel) {
+    struct Case {
+        const char* why;
+        std::int32_t N, n, c;
+        double p;
+    };
+    const Case cases[] = {
+        {"small sample", 1000000, 60000, 10, 0.001},
+        {"c at the nonconforming items", 1000000, 100000, 1000, 0.001},
+        {"c above them", 1000000, 100000, 1500, 0.001},
+        {"c + 1 = n", 1000000, 100000, 99999, 0.5},
+        {"support above 0", 1000000, 600000, 10, 0.4},
+        {"sample of the lot", 100000, 100000, 10, 0.001},
+        {"p above 1", 1000000, 100000, 10, 1.5},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(EncloseSingleCurtailedEffort(c.N, c.n, c.c, c.p).enclosed) << c.why;
+}
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// Double plans with second samples beyond the pass limit: the effort without
+// curtailing bit for bit, the curtailed one enclosed. Acceptance numbers far
+// above the first sample's mean let DoubleEffort leave out the terms of
+// improbable counts.
+TEST(EncloseDoubleEffort, HoldsDoubleEffortBitForBit) {
+    std::mt19937_64 rng(43);
+    Workspace ws;
+    int enclosed = 0;
+    for (int i = 0; i < 30; ++i) {
+        const std::int32_t faktor = std::uniform_int_distribution<std::int32_t>(1, 3)(rng);
+        const auto n1 =
+            static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(70000, 150000)(rng) / faktor);
+        const std::int32_t n2 = faktor * n1;
+        const auto N = static_cast<std::int32_t>(
+            std::uniform_int_distribution<std::int64_t>(n1 + n2 + 1000, 4 * static_cast<std::int64_t>(n1 + n2))(rng));
+        const double expected = std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(40.0))(rng));
+        const double p = expected / n1;
+        const std::int32_t c1 =
+            static_cast<std::int32_t>(std::uniform_real_distribution<double>(0.0, 1.2)(rng) * expected);
+        const std::int32_t c2 = c1 + std::uniform_int_distribution<std::int32_t>(1, 20)(rng);
+        const std::int32_t c3 = c2 + static_cast<std::int32_t>(std::uniform_real_distribution<double>(0.0, 1.5)(rng) *
+                                                               expected * faktor);
+        const DoublePlan plan{n1, n2, c1, c2, c3};
+        ws.SizeFor(N);
+        SCOPED_TRACE(::testing::Message() << "N=" << N << " n1=" << n1 << " n2=" << n2 << " c1=" << c1
+                                          << " c2=" << c2 << " c3=" << c3 << " p=" << p);
+        const DoubleEffortEnclosure e = EncloseDoubleEffort(ws, N, plan, p);
+        ASSERT_TRUE(e.enclosed);
+        ++enclosed;
+        const DoubleEfforts efforts = DoubleEffort(ws, N, plan, p);
+        EXPECT_EQ(Bits(e.uncurtailed), Bits(efforts.uncurtailed));
+        EXPECT_LE(e.curtailed.low, efforts.curtailed);
+        EXPECT_GE(e.curtailed.high, efforts.curtailed);
+        EXPECT_LE(e.curtailed.high - e.curtailed.low, 1e-9 * efforts.curtailed);
+    }
+    EXPECT_EQ(enclosed, 30);
+}
+
+TEST(EncloseDoubleEffort, LeavesSmallAndIrregularPlansToDoubleEffort) {
+    struct Case {
+        const char* why;
+        std::int32_t N;
+        DoublePlan plan;
+        double p;
+    };
+    const Case cases[] = {
+        {"second sample within the pass limit", 1000000, {100000, 60000, 1, 5, 9}, 0.0001},
+        {"invalid plan: c2 not above c1", 1000000, {100000, 100000, 5, 5, 9}, 0.0001},
+        {"invalid plan: samples of the lot", 200000, {100000, 100000, 1, 5, 9}, 0.0001},
+        {"p above 1", 1000000, {100000, 100000, 1, 5, 9}, 1.5},
+        {"first sample's support above 0", 1000000, {100000, 100000, 1, 5, 9}, 0.95},
+    };
+    Workspace ws;
+    for (const Case& c : cases) {
+        ws.SizeFor(c.N);
+        EXPECT_FALSE(EncloseDoubleEffort(ws, c.N, c.plan, c.p).enclosed) << c.why;
+    }
+}
+
+}  // namespace
+}  // namespace stp
