@@ -4,7 +4,7 @@
 #include "design/number_texts.h"
 #include "design/plan_checks.h"
 #include "design/plan_texts.h"
-#include "design/printed_efforts.h"
+#include "design/printed_measures.h"
 #include "stats/double_plan.h"
 #include "stats/single_plan.h"
 
@@ -57,7 +57,7 @@ RunOutcome SinglePlanValues(RunContext& ctx) {
     s.Set(3, EffortSummaryLine("Prüfaufwand (abbrechende Kontrolle) bei palpha-->", effort_alpha.value,
                                effort_beta.value, sep));
     EnterAoqlSpan(ws, "Durchschlupf: n = " + PlainInteger(P.n) + ", c = " + PlainInteger(P.c));
-    const AoqlResult aoql = SingleAOQLWalk(ws, N, plan);
+    const AoqlResult aoql = SingleAOQLToPrint(ws, N, plan);
     s.Set(4, kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     RememberPlan(ctx.state, plan, true);
     KnownMeasures& known = ctx.state.last_measures;
@@ -92,7 +92,7 @@ RunOutcome DoublePlanValues(RunContext& ctx) {
     const PrintedDoubleEfforts at_beta = DoubleEffortsToPrint(ws, N, plan, P.pbeta);
     EnterAoqlSpan(ws, "Durchschlupf: n1 = " + PlainInteger(P.n1) + ", n2 = " + PlainInteger(P.n2) + ", c1 = " +
                           PlainInteger(P.c1) + ", c2 = " + PlainInteger(P.c2) + ", c3 = " + PlainInteger(P.c3));
-    const AoqlResult aoql = DoubleAOQLWalk(ws, N, plan);
+    const AoqlResult aoql = DoubleAOQLToPrint(ws, N, plan);
     s.Set(4, EffortSummaryLine(kUncurtailedEffort, at_alpha.uncurtailed, at_beta.uncurtailed, sep));
     s.Set(5, EffortSummaryLine(kCurtailedEffort, at_alpha.curtailed.value, at_beta.curtailed.value, sep));
     s.Set(6, kMaximumOutgoing + FormatReal(4, aoql.value, sep));

@@ -8,7 +8,7 @@
 #include "design/existence_test.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
-#include "design/printed_efforts.h"
+#include "design/printed_measures.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
 
@@ -49,7 +49,7 @@ void ReportDoublePlan(RunContext& ctx, const DoublePlan& plan, std::int32_t succ
     }
     const PrintedDoubleEfforts at_alpha = DoubleEffortsToPrint(ws, P.N, plan, P.palpha);
     const PrintedDoubleEfforts at_beta = DoubleEffortsToPrint(ws, P.N, plan, P.pbeta);
-    const AoqlResult walk = DoubleAOQLWalk(ws, P.N, plan);
+    const AoqlResult walk = DoubleAOQLToPrint(ws, P.N, plan);
     const double aoql = walk.value;
 
     const std::string& sep = ctx.Sep();

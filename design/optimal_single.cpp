@@ -4,7 +4,7 @@
 #include "design/calculation_run.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
-#include "design/printed_efforts.h"
+#include "design/printed_measures.h"
 #include "design/single_search.h"
 #include "stats/single_plan.h"
 
@@ -59,7 +59,7 @@ void ReportSinglePlan(RunContext& ctx, const SinglePlan& plan) {
         ws.control->SetStatus("Durchschlupf und Prüfaufwand: c = " + PlainInteger(plan.c) + ", n = " +
                               PlainInteger(plan.n));
     }
-    const AoqlResult walk = SingleAOQLWalk(ws, N, plan);
+    const AoqlResult walk = SingleAOQLToPrint(ws, N, plan);
     const double aoql = walk.value;
     const PrintedEffort effort_alpha = SingleCurtailedEffortToPrint(ws, N, plan, P.palpha);
     const PrintedEffort effort_beta = SingleCurtailedEffortToPrint(ws, N, plan, P.pbeta);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "design/printed_efforts.h"
+#include "design/printed_measures.h"
 #include "design/regional.h"
 #include "design/run_kinds.h"
 #include "stats/aoql.h"
@@ -98,6 +98,7 @@ struct KnownMeasures {
         KnowCurtailedEfforts(at_palpha.curtailed, at_pbeta.curtailed);
     }
     void KnowAoql(const AoqlResult& walk) {
+        if (!walk.exact) return;  // a value that prints as the AOQL does
         aoql = walk.value;
         aoql_p = walk.p;
     }

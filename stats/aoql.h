@@ -2,6 +2,7 @@
 // The result of an AOQL walk: the largest average outgoing quality over the
 // lot qualities D / N of the walk, and where it occurs.
 #include <cstdint>
+#include <functional>
 
 namespace stp {
 
@@ -13,6 +14,14 @@ struct AoqlResult {
     double p = 0.0;
     // How many lot qualities the walk evaluated exactly (AOQ computations).
     std::int64_t evaluations = 0;
+    // False where a walk given PrintsAlike ended on an enclosure of the
+    // maximum: `value` then prints as the maximum does, and `p` is 0.0.
+    bool exact = true;
 };
+
+// Whether every value from low to high prints the same text. A walk given
+// one leaves the lot qualities that may hold the maximum uncomputed where
+// the enclosure of the maximum prints alike.
+using PrintsAlike = std::function<bool(double low, double high)>;
 
 }  // namespace stp

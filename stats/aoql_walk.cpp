@@ -17,8 +17,8 @@ using LD = long double;
 class Walk {
 public:
     Walk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-         std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose)
-        : ws_(ws), N_(N), low_(low), high_(high), seeds_(seeds), aoq_at_(aoq_at), enclose_(enclose) {
+         std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose, const PrintsAlike& alike)
+        : ws_(ws), N_(N), low_(low), high_(high), seeds_(seeds), aoq_at_(aoq_at), enclose_(enclose), alike_(alike) {
         rel_margin_ = RoundingMargin(rounding_steps);
         total_ = static_cast<double>(high - low + 1);
     }
@@ -42,7 +42,7 @@ public:
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bound[a] > bound[b]; });
         for (std::size_t j : order) Between(seed[j], seed_oc[j], seed[j + 1]);
-        ComputeCandidates();
+        if (!EndsOnEnclosure()) ComputeCandidates();
         return result_;
     }
 
@@ -77,6 +77,25 @@ private:
             best_defects_ = D;
         }
         return at;
+    }
+
+    // The maximum lies between the best lower end (a value that it reaches)
+    // and the largest of the values computed and the upper ends of the
+    // enclosed D that may hold it. Where all of that prints alike, the
+    // best lower end stands for it.
+    bool EndsOnEnclosure() {
+        if (!alike_) return false;
+        double high = result_.value;
+        bool open = false;
+        for (const Candidate& k : candidates_) {
+            if (k.aoq_high < best_low_) continue;
+            high = std::max(high, k.aoq_high);
+            open = true;
+        }
+        if (!open || !alike_(best_low_, high)) return false;
+        result_.value = best_low_;
+        result_.exact = false;
+        return true;
     }
 
     // The enclosed D that may hold the maximum, computed; the others lie
@@ -137,6 +156,7 @@ private:
     const std::int64_t low_, high_, seeds_;
     const AoqAtDefects& aoq_at_;
     const EncloseAtDefects& enclose_;
+    const PrintsAlike& alike_;
     // An enclosed D whose AOQ may still be the maximum.
     struct Candidate {
         std::int64_t D;
@@ -151,15 +171,18 @@ private:
     std::int64_t best_defects_ = 0;
 
 public:
-    double BestQuality() const { return result_.value > 0.0 ? LotQuality(N_, best_defects_) : 0.0; }
+    double BestQuality() const {
+        return result_.exact && result_.value > 0.0 ? LotQuality(N_, best_defects_) : 0.0;
+    }
 };
 
 }  // namespace
 
 AoqlResult AoqlWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-                    std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose) {
+                    std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose,
+                    const PrintsAlike& alike) {
     if (high < low) return {};
-    Walk walk(ws, N, low, high, rounding_steps, seeds, aoq_at, enclose);
+    Walk walk(ws, N, low, high, rounding_steps, seeds, aoq_at, enclose, alike);
     AoqlResult result = walk.Run();
     result.p = walk.BestQuality();
     return result;

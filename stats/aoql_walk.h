@@ -59,8 +59,11 @@ using EncloseAtDefects = std::function<AoqEnclosure(std::int64_t D)>;
 // cancelling before each evaluation and reports the share of lot qualities
 // evaluated or ruled out through `ws`. `enclose`, where given, is tried
 // before each computation; `evaluations` counts the computations only.
+// With `alike`, the D left for the end are not computed where every value
+// between the best lower end and their highest upper end prints alike.
 AoqlResult AoqlWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high, std::int64_t rounding_steps,
-                    std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose = {});
+                    std::int64_t seeds, const AoqAtDefects& aoq_at, const EncloseAtDefects& enclose = {},
+                    const PrintsAlike& alike = {});
 
 // The literal walk: every D = low … high, keeping the strictly greater value.
 AoqlResult AoqlLiteralWalk(Workspace& ws, std::int32_t N, std::int64_t low, std::int64_t high,

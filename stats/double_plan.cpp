@@ -325,7 +325,7 @@ double DoubleAOQ(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p
     return aoq;
 }
 
-AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan) {
+AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan, const PrintsAlike& alike) {
     // An invalid plan makes every DoubleAOQ -1, which never beats the start
     // value 0.
     if (!PlanValid(N, plan)) return {};
@@ -352,7 +352,7 @@ AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan)
         out.oc_high = e.oc_high;
         return out;
     };
-    const AoqlResult result = detail::AoqlWalk(ws, N, 0, last, rounding_steps, kSeeds, compute, enclose);
+    const AoqlResult result = detail::AoqlWalk(ws, N, 0, last, rounding_steps, kSeeds, compute, enclose, alike);
     ReportSecondSamplesBeyondLot(ws, N, plan, last);
     return result;
 }

@@ -43,7 +43,8 @@ double DoubleAOQ(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p
 // The largest AOQ over the lot qualities i / N, i = 0 … N div 2; 0.0 for an
 // invalid plan.
 double DoubleAOQL(Workspace& ws, std::int32_t N, const DoublePlan& plan);
-// The same walk with the lot quality of the maximum and the evaluations made.
-AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan);
+// The same walk with the lot quality of the maximum and the evaluations
+// made; with `alike`, the maximum as far as it prints (AoqlResult::exact).
+AoqlResult DoubleAOQLWalk(Workspace& ws, std::int32_t N, const DoublePlan& plan, const PrintsAlike& alike = {});
 
 }  // namespace stp

@@ -211,7 +211,7 @@ double SingleAOQ(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p
     return AOQWithOC(ws, N, plan.n, plan.c, p, nullptr);
 }
 
-AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan) {
+AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan, const PrintsAlike& alike) {
     const auto [n, c] = plan;
     const AOQLRange range = SearchRange(N, n, c);
     const bool ordinary_plan = N >= 1 && c >= 0 && c < n && n < N && range.low >= 0;
@@ -234,7 +234,7 @@ AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan)
         out.oc_high = e.oc_high;
         return out;
     };
-    return detail::AoqlWalk(ws, N, range.low, range.high, rounding_steps, kSeeds, compute, enclose);
+    return detail::AoqlWalk(ws, N, range.low, range.high, rounding_steps, kSeeds, compute, enclose, alike);
 }
 
 double SingleAOQL(Workspace& ws, std::int32_t N, const SinglePlan& plan) { return SingleAOQLWalk(ws, N, plan).value; }

@@ -24,8 +24,9 @@ double SingleAOQ(Workspace& ws, std::int32_t N, const SinglePlan& plan, double p
 // to the bound (c + 1)·N² / ((N - 2c)(n + 1)) (up to N when c ≥ N / 2).
 // Throws DivisionByZeroError when n - c + 1 = 0.
 double SingleAOQL(Workspace& ws, std::int32_t N, const SinglePlan& plan);
-// The same walk with the lot quality of the maximum and the evaluations made.
-AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan);
+// The same walk with the lot quality of the maximum and the evaluations
+// made; with `alike`, the maximum as far as it prints (AoqlResult::exact).
+AoqlResult SingleAOQLWalk(Workspace& ws, std::int32_t N, const SinglePlan& plan, const PrintsAlike& alike = {});
 
 namespace detail {
 // SingleCurtailedEffort(ws, N, {n, c}, p) for each (c, p) of `plans`, bit

@@ -76,7 +76,10 @@ TEST_F(PlanMeasuresTest, KnownMeasuresGiveTheBitsOfAFreshMeasurement) {
         ASSERT_TRUE(state.last_plan.valid);
         const KnownMeasures& known = state.last_measures;
         EXPECT_EQ(known.L_palpha.has_value(), c.knows_oc);
-        EXPECT_TRUE(known.curtailed_effort_palpha && known.curtailed_effort_pbeta && known.aoql && known.aoql_p);
+        EXPECT_TRUE(known.curtailed_effort_palpha && known.curtailed_effort_pbeta);
+        // an AOQL whose walk ended on an enclosure is not known, and a known
+        // one comes with its lot quality
+        EXPECT_EQ(known.aoql.has_value(), known.aoql_p.has_value());
         EXPECT_EQ(known.effort_palpha.has_value(), c.kind == PlanKind::Double);
         const double palpha = state.params.palpha, pbeta = state.params.pbeta;
         ExpectSameBits(MeasurePlan(state.work, state.last_plan, palpha, pbeta, &known), Fresh(palpha, pbeta));

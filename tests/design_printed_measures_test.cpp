@@ -1,6 +1,6 @@
-// The efforts the runs print: with one decimal, from an enclosure where both
-// of its ends print the same, else computed. Either way the digits are those
-// of the computed effort.
+// The efforts and the AOQL the runs print: from an enclosure where both of
+// its ends print the same, else computed. Either way the digits are those
+// of the computed value.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,7 +10,7 @@
 #include "design/number_texts.h"
 #include "design/plan_measures.h"
 #include "design/plan_texts.h"
-#include "design/printed_efforts.h"
+#include "design/printed_measures.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
 #include "stats/single_plan.h"
@@ -82,6 +82,32 @@ TEST(PrintedEfforts, PrintTheDigitsOfTheComputedEfforts) {
     }
 }
 
+// The AOQL's four digits: those of the full walk, whether the walk ended on
+// an enclosure or computed the maximum.
+TEST(PrintedAoql, PrintsTheDigitsOfTheFullWalk) {
+    Workspace ws;
+    int ended_on_enclosure = 0;
+    for (const SingleCase& c : kSingle) {
+        SCOPED_TRACE(::testing::Message() << "single N=" << c.N << " n=" << c.n << " c=" << c.c);
+        ws.SizeFor(c.N);
+        const AoqlResult printed = SingleAOQLToPrint(ws, c.N, {c.n, c.c});
+        const AoqlResult full = SingleAOQLWalk(ws, c.N, {c.n, c.c});
+        EXPECT_EQ(FormatReal(4, printed.value, "."), FormatReal(4, full.value, "."));
+        ended_on_enclosure += printed.exact ? 0 : 1;
+    }
+    for (const DoubleCase& c : kDouble) {
+        const auto [n1, n2, c1, c2, c3] = c.plan;
+        SCOPED_TRACE(::testing::Message() << "double N=" << c.N << " n1=" << n1 << " n2=" << n2 << " c1=" << c1
+                                          << " c2=" << c2 << " c3=" << c3);
+        ws.SizeFor(c.N);
+        const AoqlResult printed = DoubleAOQLToPrint(ws, c.N, c.plan);
+        const AoqlResult full = DoubleAOQLWalk(ws, c.N, c.plan);
+        EXPECT_EQ(FormatReal(4, printed.value, "."), FormatReal(4, full.value, "."));
+        ended_on_enclosure += printed.exact ? 0 : 1;
+    }
+    EXPECT_GT(ended_on_enclosure, 0);
+}
+
 // Where the ends of the enclosure print differently, the effort is computed.
 // Taking an end instead would print the wrong digit for one of the two.
 TEST(PrintedEfforts, OnARoundingBoundaryTheEffortIsComputed) {
@@ -113,8 +139,8 @@ TEST(PrintedEfforts, OnARoundingBoundaryTheEffortIsComputed) {
 class PrintedEffortsRunTest : public testing::RunFixture {};
 
 // "Einzelwerte" of a large double plan: the summary shows the digits of the
-// computed efforts, and the run leaves only computed values for the report,
-// which computes the curtailed efforts itself.
+// computed efforts and AOQL, and the run leaves only computed values for
+// the report, which computes the others itself.
 TEST_F(PrintedEffortsRunTest, ValuesOfALargeDoublePlanShowTheComputedDigits) {
     const DoublePlan plan{100000, 100000, 50, 120, 200};
     const std::int32_t N = 2000000;
@@ -133,11 +159,15 @@ TEST_F(PrintedEffortsRunTest, ValuesOfALargeDoublePlanShowTheComputedDigits) {
     ASSERT_TRUE(known.effort_palpha && known.effort_pbeta);
     EXPECT_EQ(Bits(*known.effort_palpha), Bits(at_palpha.uncurtailed));
     EXPECT_EQ(Bits(*known.effort_pbeta), Bits(at_pbeta.uncurtailed));
+    const AoqlResult aoql = DoubleAOQLWalk(ws, N, plan);
+    EXPECT_EQ(state.summary.Get(6), kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     // printed from their enclosures, so not known to the report
-    EXPECT_FALSE(known.curtailed_effort_palpha || known.curtailed_effort_pbeta);
+    EXPECT_FALSE(known.curtailed_effort_palpha || known.curtailed_effort_pbeta || known.aoql);
     const PlanMeasures report = MeasurePlan(state.work, state.last_plan, palpha, pbeta, &known);
     EXPECT_EQ(Bits(report.curtailed_effort_palpha), Bits(at_palpha.curtailed));
     EXPECT_EQ(Bits(report.curtailed_effort_pbeta), Bits(at_pbeta.curtailed));
+    EXPECT_EQ(Bits(report.aoql), Bits(aoql.value));
+    EXPECT_EQ(Bits(report.aoql_p), Bits(aoql.p));
 }
 
 }  // namespace

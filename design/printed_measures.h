@@ -1,12 +1,15 @@
 #pragma once
-// The inspection efforts of a plan as the runs print them: with one decimal,
-// in the result file and the summary lines. The curtailed effort of a large
+// Measures of a plan as the runs print them, in the result file and the
+// summary lines. The curtailed effort (printed with one decimal) of a large
 // plan takes a pass over the sample (for a double plan, over the second
 // sample for every count of the first); its enclosure costs a few terms per
 // count, and where both of its ends print the same digits, the passes are
-// not needed for the texts.
+// not needed for the texts. Likewise the AOQL (four digits): its walk
+// computes the lot qualities that may hold the maximum only where their
+// enclosures leave the digits open.
 #include <cstdint>
 
+#include "stats/aoql.h"
 #include "stats/double_plan.h"
 #include "stats/plan.h"
 #include "stats/workspace.h"
@@ -28,5 +31,9 @@ struct PrintedDoubleEfforts {
 };
 
 PrintedDoubleEfforts DoubleEffortsToPrint(Workspace& ws, std::int32_t N, const DoublePlan& plan, double p);
+
+// The AOQL walks with FormatReal's four digits as what is printed.
+AoqlResult SingleAOQLToPrint(Workspace& ws, std::int32_t N, const SinglePlan& plan);
+AoqlResult DoubleAOQLToPrint(Workspace& ws, std::int32_t N, const DoublePlan& plan);
 
 }  // namespace stp
