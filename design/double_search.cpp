@@ -617,16 +617,14 @@ private:
         SpareTerms([keep_from](const KeptTerms& kept) { return kept.asked < keep_from; });
     }
 
-    // The kept terms for which `drop` holds give their storage to the spare ones.
+    // The kept terms for which `drop` holds give their storage to the spare
+    // ones, with the map's node that holds them.
     template <typename Drop>
     void SpareTerms(Drop drop) {
         for (auto it = terms_.begin(); it != terms_.end();) {
-            if (drop(it->second)) {
-                spare_terms_.push_back(std::move(it->second.terms));
-                it = terms_.erase(it);
-            } else {
-                ++it;
-            }
+            const auto next = std::next(it);
+            if (drop(it->second)) spare_terms_.push_back(terms_.extract(it));
+            it = next;
         }
     }
 
@@ -645,8 +643,11 @@ private:
             if (spare_terms_.empty()) {
                 it = terms_.emplace(key, KeptTerms{DoubleTerms(N_, plan, D, false), k_.c2}).first;
             } else {
-                it = terms_.emplace(key, KeptTerms{std::move(spare_terms_.back()), k_.c2}).first;
+                auto node = std::move(spare_terms_.back());
                 spare_terms_.pop_back();
+                node.key() = key;
+                node.mapped().c2 = k_.c2;
+                it = terms_.insert(std::move(node)).position;
                 it->second.terms.Form(N_, plan, D, false);
             }
         } else if (it->second.c2 != k_.c2) {
@@ -740,7 +741,7 @@ private:
     static constexpr std::size_t kKeptTerms = 2048;
     std::map<std::pair<std::int32_t, std::int32_t>, KeptTerms> terms_;  // by first sample size and D
     std::int32_t terms_c2_ = -1;
-    std::vector<DoubleTerms> spare_terms_;
+    std::vector<decltype(terms_)::node_type> spare_terms_;
     // Whether k_.n holds the smallest size of the combination before; if
     // not, the chain goes on from chain_start_, the start of chain_c1_.
     bool chain_known_ = true;
