@@ -637,18 +637,19 @@ private:
             SpareTerms([this](const KeptTerms& kept) { return kept.c2 < terms_c2_; });
             terms_c2_ = k_.c2;
         }
-        const auto key = std::make_pair(plan.n1, D);
-        auto it = terms_.find(key);
-        if (it == terms_.end()) {
+        const auto key = std::make_pair(D, plan.n1);
+        auto it = terms_.lower_bound(key);
+        if (it == terms_.end() || it->first != key) {
+            const DoubleTerms* near = NearestTerms(it, key);
             if (spare_terms_.empty()) {
-                it = terms_.emplace(key, KeptTerms{DoubleTerms(N_, plan, D, false), k_.c2}).first;
+                it = terms_.emplace_hint(it, key, KeptTerms{DoubleTerms(N_, plan, D, false, near), k_.c2});
             } else {
                 auto node = std::move(spare_terms_.back());
                 spare_terms_.pop_back();
                 node.key() = key;
                 node.mapped().c2 = k_.c2;
-                it = terms_.insert(std::move(node)).position;
-                it->second.terms.Form(N_, plan, D, false);
+                it = terms_.insert(it, std::move(node));
+                it->second.terms.Form(N_, plan, D, false, near);
             }
         } else if (it->second.c2 != k_.c2) {
             it->second.terms.Form(N_, plan, D, false);
@@ -658,6 +659,26 @@ private:
         }
         it->second.asked = ++asks_;
         return it->second.terms;
+    }
+
+    // The kept terms of the same D whose first sample size lies next to
+    // key's on either side, the nearer one; `after` is the first kept set
+    // beyond key.
+    template <typename Iterator>
+    const DoubleTerms* NearestTerms(Iterator after, std::pair<std::int32_t, std::int32_t> key) const {
+        const DoubleTerms* near = nullptr;
+        std::int64_t distance = std::numeric_limits<std::int64_t>::max();
+        if (after != terms_.end() && after->first.first == key.first) {
+            near = &after->second.terms;
+            distance = static_cast<std::int64_t>(after->first.second) - key.second;
+        }
+        if (after != terms_.begin()) {
+            const auto before = std::prev(after);
+            if (before->first.first == key.first &&
+                key.second - static_cast<std::int64_t>(before->first.second) < distance)
+                near = &before->second.terms;
+        }
+        return near;
     }
 
     void Settle(Known& l) {
@@ -739,7 +760,7 @@ private:
     };
     std::uint64_t asks_ = 0;  // of TermsAt
     static constexpr std::size_t kKeptTerms = 2048;
-    std::map<std::pair<std::int32_t, std::int32_t>, KeptTerms> terms_;  // by first sample size and D
+    std::map<std::pair<std::int32_t, std::int32_t>, KeptTerms> terms_;  // by D and first sample size
     std::int32_t terms_c2_ = -1;
     std::vector<decltype(terms_)::node_type> spare_terms_;
     // Whether k_.n holds the smallest size of the combination before; if

@@ -280,11 +280,44 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
     return out;
 }
 
-DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq) {
-    Form(N, plan, D, want_aoq);
+DoubleTerms::DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq,
+                         const DoubleTerms* near) {
+    Form(N, plan, D, want_aoq, near);
 }
 
-void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq) {
+// P(X1 = 0) of a first sample of n items is the product of (N - D - i) / (N - i)
+// over i < n: from the value of a nearby size, the factors between the two
+// sizes give it, two of them over one division, each pair with two
+// roundings to 64 bits. Beyond this many factors a log-space point costs less.
+constexpr std::int64_t kNearFactors = 48;
+// A value formed from values formed from others carries all their errors:
+// from this error on, a log-space point starts afresh.
+constexpr long double kNearErrorLimit = 4.0e-12L;
+
+bool DoubleTerms::FirstFrom(const DoubleTerms& near) {
+    if (!near.formed_ || near.N_ != N_ || near.D_ != D_ || !(near.first_ > 0.0L)) return false;
+    const std::int64_t delta = static_cast<std::int64_t>(n1_) - near.n1_;
+    const std::int64_t steps = delta < 0 ? -delta : delta;
+    // at most steps / 2 + 1 pairs of two roundings, and the last product
+    const LD est = near.first_est_ + static_cast<LD>(steps + 4) * 0x1p-63L;
+    if (steps > kNearFactors || est > kNearErrorLimit) return false;
+    // the factors of the sizes from the smaller to the larger one
+    const std::int64_t from = std::min<std::int64_t>(n1_, near.n1_), to = std::max<std::int64_t>(n1_, near.n1_);
+    const std::int64_t good = static_cast<std::int64_t>(N_) - D_;
+    LD up = 1.0L;  // P(X1 = 0) at `to` over that at `from`
+    std::int64_t i = from;
+    for (; i + 1 < to; i += 2)
+        up = up * (static_cast<LD>((good - i) * (good - i - 1)) / static_cast<LD>((N_ - i) * (N_ - i - 1)));
+    if (i < to) up = up * (static_cast<LD>(good - i) / static_cast<LD>(N_ - i));
+    const LD first = delta >= 0 ? near.first_ * up : near.first_ / up;
+    if (!(first > 0x1p-15800L)) return false;  // as far down as a log-space point may lie
+    first_ = first;
+    first_est_ = est;
+    return true;
+}
+
+void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq,
+                       const DoubleTerms* near) {
     // The first sample's terms of the OC alone depend on the lot, the
     // samples and D, not on the acceptance numbers: formed before, they are
     // kept, and only those of larger counts are added.
@@ -319,6 +352,8 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     if (keep_first) {
         first_ = kept_first;
         first_est_ = kept_first_est;
+    } else if (near && near != this && FirstFrom(*near)) {
+        // formed from the nearby size
     } else {
         const LD log_first = detail::LogPointProbability(N, D, n1_, 0);
         if (!(log_first > kLogFloor)) return;

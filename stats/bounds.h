@@ -80,12 +80,17 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
 // extended range.
 class DoubleTerms {
 public:
-    DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
+    // `near`, terms of the same lot and D formed for a first sample of a few
+    // items more or less, gives P(X1 = 0) by the factors between the two
+    // sizes instead of a log-space point.
+    DoubleTerms(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq,
+                const DoubleTerms* near = nullptr);
     // Forms the terms of another plan or lot quality anew, keeping the
     // storage, and for the OC alone of the same samples and lot quality the
     // first sample's terms; of the same c3 and a c2 at most one larger, also
     // the counts of the diagonal already formed (see KeepDiagonal).
-    void Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq);
+    void Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq,
+              const DoubleTerms* near = nullptr);
     void ExtendTo(std::int32_t c3);  // a smaller c3 forms the sums anew
     OCEnclosure OC(std::int32_t c1);
     // OC with the kernel's margin for the start values that the computation
@@ -95,6 +100,7 @@ public:
     AOQEnclosure AOQ(std::int32_t c1) const;
 
 private:
+    bool FirstFrom(const DoubleTerms& near);
     bool Covers(std::int32_t c1) const;
     bool EnclosesOC(std::int32_t c1);
     void FormDiagonal();
