@@ -316,6 +316,50 @@ bool DoubleTerms::FirstFrom(const DoubleTerms& near) {
     return true;
 }
 
+// P(Y = 0) after the most found in the first sample, d_min nonconforming
+// items among the rest = N - n1 items, for a second sample of n2 = f·n1:
+// one item more in the first sample multiplies it by
+//   rest / (rest - d_min) · Π_{j = 0 … f} (rest - d_min - n2 - j) / (rest - n2 - j),
+// f + 2 factors, taken two over one division as for P(X1 = 0).
+bool DoubleTerms::TopFrom(const DoubleTerms& near, std::int64_t d_min) {
+    if (!near.formed_ || near.want_aoq_ || near.N_ != N_ || near.D_ != D_ || near.u2_ != u2_ ||
+        !(near.top_ > 0.0L) || near.n1_ <= 0 || n1_ <= 0)
+        return false;
+    const std::int64_t f = n2_ / n1_;
+    if (static_cast<std::int64_t>(n2_) != f * n1_ || static_cast<std::int64_t>(near.n2_) != f * near.n1_) return false;
+    const std::int64_t delta = static_cast<std::int64_t>(n1_) - near.n1_;
+    const std::int64_t sizes = delta < 0 ? -delta : delta;
+    const std::int64_t factors = sizes * (f + 2);
+    const LD est = near.top_own_est_ + static_cast<LD>(factors + 4) * 0x1p-63L;
+    if (factors > kNearFactors || est > kNearErrorLimit) return false;
+    const std::int64_t from = std::min<std::int64_t>(n1_, near.n1_), to = std::max<std::int64_t>(n1_, near.n1_);
+    // numerators and divisors of the factors, taken in pairs
+    LD up = 1.0L;
+    std::int64_t num = 1, div = 1;
+    bool held = false;
+    const auto take = [&](std::int64_t a, std::int64_t b) {
+        if (held) {
+            up = up * (static_cast<LD>(num * a) / static_cast<LD>(div * b));
+        } else {
+            num = a;
+            div = b;
+        }
+        held = !held;
+    };
+    for (std::int64_t n1 = from; n1 < to; ++n1) {
+        const std::int64_t rest = static_cast<std::int64_t>(N_) - n1, n2 = f * n1;
+        if (rest - n2 - f <= 0 || rest - d_min - n2 - f <= 0) return false;  // a sample past the lot
+        take(rest, rest - d_min);
+        for (std::int64_t j = 0; j <= f; ++j) take(rest - d_min - n2 - j, rest - n2 - j);
+    }
+    if (held) up = up * (static_cast<LD>(num) / static_cast<LD>(div));
+    const LD top = delta >= 0 ? near.top_ * up : near.top_ / up;
+    if (!(top > 0x1p-15800L)) return false;
+    top_ = top;
+    top_est_ = top_own_est_ = est;
+    return true;
+}
+
 void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, bool want_aoq,
                        const DoubleTerms* near) {
     // The first sample's terms of the OC alone depend on the lot, the
@@ -345,7 +389,7 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     const std::int64_t rest = static_cast<std::int64_t>(N) - n1_;
     u2_ = std::min(D, plan.c2);
     k_second_ = low_ = u2_ + 1;
-    top_ = 0.0L;
+    top_ = top_own_est_ = 0.0L;
     all_accepted_ = false;
     // A first sample whose support starts above 0 and the empty lot are left to the kernel.
     if (D <= 0 || static_cast<std::int64_t>(n1_) + D > N) return;
@@ -372,10 +416,15 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
     const std::int64_t k_support = std::max<std::int64_t>(1, static_cast<std::int64_t>(n2_) + D - rest);
     if (k_support <= u2_) {
         const std::int64_t d_min = D - u2_;  // nonconforming items left after the most found
-        const LD log_top = d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, n2_, 0);
-        if (log_top > kLogFloor && !want_aoq_) {
+        const bool near_top = !want_aoq_ && d_min > 0 && near && near != this && TopFrom(*near, d_min);
+        const LD log_top =
+            near_top || d_min == 0 ? 0.0L : detail::LogPointProbability(rest, d_min, n2_, 0);
+        if (near_top) {
             // the OC's diagonal starts from the top alone (FormDiagonal)
-            top_est_ = LogMargin(fabsl(log_top));
+            est_ += top_est_;
+            k_second_ = static_cast<std::int32_t>(k_support);
+        } else if (log_top > kLogFloor && !want_aoq_) {
+            top_est_ = top_own_est_ = LogMargin(fabsl(log_top));
             est_ += top_est_;
             top_ = expl(log_top);
             k_second_ = static_cast<std::int32_t>(k_support);

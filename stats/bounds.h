@@ -101,6 +101,7 @@ public:
 
 private:
     bool FirstFrom(const DoubleTerms& near);
+    bool TopFrom(const DoubleTerms& near, std::int64_t d_min);
     bool Covers(std::int32_t c1) const;
     bool EnclosesOC(std::int32_t c1);
     void FormDiagonal();
@@ -132,6 +133,7 @@ private:
     std::size_t first_terms_ = 0;   // the OC alone: the counts 0 … first_terms_ - 1 of r_ and accepted_oc_ formed
     long double est_ = 0.0L;       // the relative error of the logarithms taken
     long double top_est_ = 0.0L;   // the OC alone: that of the tops the diagonal's values come from
+    long double top_own_est_ = 0.0L;  // the OC alone: that of top_ itself
     // Relative to P(X1 = 0), by the count x found in the first sample:
     // r_[x] = P(X1 = x) / P(X1 = 0), and the running sums of the terms
     // accepted at once, up to x.

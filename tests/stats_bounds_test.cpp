@@ -451,54 +451,61 @@ namespace stp {
 namespace {
 
 // The double search forms the terms of a new first sample size from kept
-// terms of a size a few items away (P(X1 = 0) by the factors between them),
-// and the next size from those. Every c1's enclosure holds DoubleOC's bits
-// and stays as narrow as that of fresh terms, on both sides, for odd and
-// even distances, up to the farthest distance taken and beyond it.
+// terms of a size a few items away: P(X1 = 0) and the top of the second
+// sample's diagonal by the factors between the two sizes, and the next size
+// from those. Every c1's enclosure holds DoubleOC's bits and stays as
+// narrow as that of fresh terms, on both sides, for odd and even distances,
+// up to the farthest distance taken and beyond it.
 TEST(DoubleTerms, FormedFromANearbySizeTheyHoldEveryC1) {
     constexpr std::int32_t N = 1000000;
-    constexpr std::int32_t faktor = 2;
     const double p = 0.004;
     const std::int32_t D = DefectCount(N, p);
     Workspace ws;
     ws.SizeFor(N);
-    const auto plan_of = [](std::int32_t n1) { return DoublePlan{n1, faktor * n1, 0, 30, 60}; };
-    const auto expect_holds = [&](DoubleTerms& terms, std::int32_t n1) {
-        for (std::int32_t c1 = 0; c1 < 30; c1 += 3) {
-            DoublePlan plan = plan_of(n1);
-            plan.c1 = c1;
-            const double oc = DoubleOC(ws, N, plan, p);
-            const OCEnclosure e = terms.OC(c1);
-            ASSERT_TRUE(e.enclosed) << c1;
-            EXPECT_LE(e.value.low, oc) << c1;
-            EXPECT_GE(e.value.high, oc) << c1;
-            EXPECT_LE(e.value.high - e.value.low, 3e-9 * oc) << c1;
+    for (const std::int32_t faktor : {1, 2, 3}) {
+        SCOPED_TRACE(::testing::Message() << "faktor " << faktor);
+        const auto plan_of = [faktor](std::int32_t n1) { return DoublePlan{n1, faktor * n1, 0, 30, 60}; };
+        const auto expect_holds = [&](DoubleTerms& terms, std::int32_t n1) {
+            for (std::int32_t c1 = 0; c1 < 30; c1 += 3) {
+                DoublePlan plan = plan_of(n1);
+                plan.c1 = c1;
+                const double oc = DoubleOC(ws, N, plan, p);
+                const OCEnclosure e = terms.OC(c1);
+                ASSERT_TRUE(e.enclosed) << c1;
+                EXPECT_LE(e.value.low, oc) << c1;
+                EXPECT_GE(e.value.high, oc) << c1;
+                EXPECT_LE(e.value.high - e.value.low, 3e-9 * oc) << c1;
+            }
+        };
+        const DoubleTerms base(N, plan_of(3000), D, false);
+        for (const std::int32_t delta : {1, 2, 3, 5, 17, 48, 49, 200, -1, -2, -7, -31, -48, -60}) {
+            SCOPED_TRACE(::testing::Message() << "n1 = 3000 + " << delta);
+            DoubleTerms terms(N, plan_of(3000 + delta), D, false, &base);
+            expect_holds(terms, 3000 + delta);
         }
-    };
-    const DoubleTerms base(N, plan_of(3000), D, false);
-    for (const std::int32_t delta : {1, 2, 3, 17, 48, 49, 200, -1, -2, -31, -48, -60}) {
-        SCOPED_TRACE(::testing::Message() << "n1 = 3000 + " << delta);
-        DoubleTerms terms(N, plan_of(3000 + delta), D, false, &base);
-        expect_holds(terms, 3000 + delta);
-    }
-    {
-        SCOPED_TRACE("each size from the one before");
-        DoubleTerms a(N, plan_of(3000), D, false, &base), b = a;
-        for (std::int32_t n1 = 3001; n1 <= 3060; ++n1) {
-            DoubleTerms& next = (n1 % 2 == 0) ? a : b;
-            const DoubleTerms& before = (n1 % 2 == 0) ? b : a;
-            next.Form(N, plan_of(n1), D, false, &before);
-            expect_holds(next, n1);
+        {
+            SCOPED_TRACE("each size from the one before");
+            DoubleTerms a(N, plan_of(3000), D, false, &base), b = a;
+            for (std::int32_t n1 = 3001; n1 <= 3060; ++n1) {
+                DoubleTerms& next = (n1 % 2 == 0) ? a : b;
+                const DoubleTerms& before = (n1 % 2 == 0) ? b : a;
+                next.Form(N, plan_of(n1), D, false, &before);
+                expect_holds(next, n1);
+            }
         }
-    }
-    {
-        SCOPED_TRACE("terms of another D or lot give nothing");
-        const DoubleTerms other_d(N, plan_of(3001), D + 1, false);
-        const DoubleTerms other_lot(N + 1, plan_of(3001), D, false);
-        DoubleTerms terms(N, plan_of(3000), D, false, &other_d);
-        expect_holds(terms, 3000);
-        terms.Form(N, plan_of(3002), D, false, &other_lot);
-        expect_holds(terms, 3002);
+        {
+            SCOPED_TRACE("terms of another D, lot, c2 or second sample give nothing");
+            const DoubleTerms other_d(N, plan_of(3001), D + 1, false);
+            const DoubleTerms other_lot(N + 1, plan_of(3001), D, false);
+            DoublePlan other_c2 = plan_of(3001);
+            other_c2.c2 = 31;
+            const DoubleTerms other_u2(N, other_c2, D, false);
+            const DoubleTerms other_faktor(N, {3001, (faktor + 1) * 3001, 0, 30, 60}, D, false);
+            for (const DoubleTerms* near : {&other_d, &other_lot, &other_u2, &other_faktor}) {
+                DoubleTerms terms(N, plan_of(3002), D, false, near);
+                expect_holds(terms, 3002);
+            }
+        }
     }
 }
 
