@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "design/printed_measures.h"
 #include "stats/double_plan.h"
 #include "stats/double_plan_detail.h"
 #include "stats/workspace.h"
@@ -103,6 +104,24 @@ void BM_TightPlanEvaluation(benchmark::State& state) {
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_TightPlanEvaluation)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same evaluation as the runs make it for their texts: the curtailed
+// efforts from their enclosures and the AOQL walk ending on the enclosure of
+// its maximum, each computed only where the enclosure's ends print
+// different digits. Compare with BM_TightPlanEvaluation/2.
+void BM_TightPlanPrinted(benchmark::State& state) {
+    constexpr std::int32_t N = 10000000;
+    const stp::DoublePlan plan{264252, 528504, 0, 174, 441};
+    for (auto _ : state) {
+        stp::Workspace ws;
+        ws.SizeFor(N);
+        benchmark::DoNotOptimize(stp::DoubleEffortsToPrint(ws, N, plan, 0.0005).curtailed.value);
+        benchmark::DoNotOptimize(stp::DoubleEffortsToPrint(ws, N, plan, 0.0006).curtailed.value);
+        benchmark::DoNotOptimize(stp::DoubleAOQLToPrint(ws, N, plan).value);
+    }
+    state.SetLabel("both efforts and the AOQL, as printed");
+}
+BENCHMARK(BM_TightPlanPrinted)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DoubleAOQLReference(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
