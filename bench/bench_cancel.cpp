@@ -119,9 +119,11 @@ BENCHMARK_CAPTURE(CancelDuringLongStep, DoubleTableRowsOfHugeSamples,
                   LongStep{PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables, {kLargestLot, 0.5, 200, 1e9, 1e9, 0, 1, 2}})
     ->Apply(Delays);
 // A tight double design: millions of combinations of acceptance numbers,
-// most of them decided without evaluating a sample size.
+// most of them decided without evaluating a sample size (the slowest
+// level-1 design of the sweep, so that both delays fall into its search).
 BENCHMARK_CAPTURE(CancelDuringLongStep, TightDoubleDesign,
-                  LongStep{PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {0.001, 0.0012, 0.01, 0.05, 1000000, 2}})
+                  LongStep{PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan,
+                           {0.0005, 0.0006, 0.01, 0.05, 100000000, 1}})
     ->Apply(Delays);
 BENCHMARK_CAPTURE(CancelDuringLongStep, DoubleValuesOfHugeSamples,
                   LongStep{PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {0.01, 0.04, kLargestLot, 1e9, 1e9, 0, 1, 2}})
