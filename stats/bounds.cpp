@@ -113,6 +113,33 @@ inline void StepPoints(std::int64_t rest, std::int64_t n2, std::int64_t d, std::
     sum = s;
 }
 
+// ln P(X ≤ c) of a sample of n from N items holding D nonconforming ones,
+// for a support that starts at 0: ln P(X = 0) from the saddle-point form,
+// then r_x = P(X = x) / P(X = 0) by the recurrence of the kernel, summed in
+// extended precision (a few units of 2^-64 per step); r and the sum are
+// rescaled together when r grows past the extended range's comfort.
+struct LogTail {
+    LD log_first;  // ln P(X = 0)
+    LD log_value;  // ln P(X ≤ c)
+};
+LogTail LogAccepted(std::int64_t N, std::int64_t D, std::int64_t n, std::int64_t c) {
+    const LD log_first = detail::LogPointProbability(N, D, n, 0);
+    LD r = 1.0L, sum = 1.0L, log_scale = 0.0L;
+    const LD NN = static_cast<LD>(N), DD = static_cast<LD>(D), nn = static_cast<LD>(n);
+    for (std::int64_t x = 1; x <= c; ++x) {
+        PollCancelEvery(x);
+        const LD xx = static_cast<LD>(x);
+        r = r * ((DD - xx + 1) * (nn - xx + 1)) / ((NN - DD - nn + xx) * xx);
+        sum += r;
+        if (r > 0x1p+8000L) {
+            r *= 0x1p-8000L;
+            sum *= 0x1p-8000L;
+            log_scale += 8000.0L * kLn2;
+        }
+    }
+    return {log_first, log_first + logl(sum) + log_scale};
+}
+
 // lo … hi as doubles rounded outwards.
 Enclosure Outwards(LD lo, LD hi) {
     double low = static_cast<double>(lo), high = static_cast<double>(hi);
@@ -153,23 +180,8 @@ OCEnclosure EncloseSingleOC(std::int32_t N, std::int32_t n, std::int32_t c, doub
     if (n <= 0) return out;  // the kernel's own answer for an empty sample
     if (static_cast<std::int64_t>(n) + D > N) return out;  // the support starts above 0
 
-    // ln P(X = 0), then r_x = P(X = x) / P(X = 0) by the recurrence of the
-    // kernel, summed in extended precision; r and the sum are rescaled
-    // together when r grows past the extended range's comfort.
-    const LD log_first = detail::LogPointProbability(N, D, n, 0);
-    LD r = 1.0L, sum = 1.0L, log_scale = 0.0L;
-    const LD NN = N, DD = D, nn = n;
-    for (std::int64_t x = 1; x <= c; ++x) {
-        const LD xx = static_cast<LD>(x);
-        r = r * ((DD - xx + 1) * (nn - xx + 1)) / ((NN - DD - nn + xx) * xx);
-        sum += r;
-        if (r > 0x1p+8000L) {
-            r *= 0x1p-8000L;
-            sum *= 0x1p-8000L;
-            log_scale += 8000.0L * kLn2;
-        }
-    }
-    const LD log_true = log_first + logl(sum) + log_scale;
+    const LogTail tail = LogAccepted(N, D, n, c);
+    const LD log_first = tail.log_first, log_true = tail.log_value;
     // The kernel's value: a pass of n steps for P(X = 0), c steps of the
     // recurrence and c additions, each rounded once to double; the
     // extended-precision recurrence here adds a few units of 2^-64 per step.
@@ -190,28 +202,14 @@ EffortEnclosure EncloseSingleCurtailedEffort(std::int32_t N, std::int32_t n, std
     const OCEnclosure oc = EncloseSingleOC(N, n, c, p);
     if (!oc.enclosed) return out;
 
-    // P(Y ≤ c + 1) of the lot with one item and one nonconforming item more:
-    // the log-space point at 0 and the recurrence, as for the OC.
-    const std::int64_t big_N = static_cast<std::int64_t>(N) + 1, big_D = static_cast<std::int64_t>(D) + 1,
-                       big_n = static_cast<std::int64_t>(n) + 1;
-    const LD log_first = detail::LogPointProbability(big_N, big_D, big_n, 0);
-    if (!(log_first > kLogFloor)) return out;
-    const LD NN = static_cast<LD>(big_N), DD = static_cast<LD>(big_D), nn = static_cast<LD>(big_n);
-    LD r = 1.0L, sum = 1.0L, log_scale = 0.0L;
-    for (std::int64_t x = 1; x <= static_cast<std::int64_t>(c) + 1; ++x) {
-        PollCancelEvery(x);
-        const LD xx = static_cast<LD>(x);
-        r = r * (((DD - xx + 1) * (nn - xx + 1)) / ((NN - DD - nn + xx) * xx));
-        sum += r;
-        if (r > 0x1p+8000L) {
-            r *= 0x1p-8000L;
-            sum *= 0x1p-8000L;
-            log_scale += 8000.0L * kLn2;
-        }
-    }
-    const LD log_accepted = log_first + logl(sum) + log_scale;
+    // P(Y ≤ c + 1) of the lot with one item and one nonconforming item more.
+    const std::int64_t big_N = static_cast<std::int64_t>(N) + 1;
+    const LogTail tail = LogAccepted(big_N, static_cast<std::int64_t>(D) + 1, static_cast<std::int64_t>(n) + 1,
+                                     static_cast<std::int64_t>(c) + 1);
+    if (!(tail.log_first > kLogFloor)) return out;
+    const LD log_accepted = tail.log_value;
     const LD accepted_margin =
-        LogMargin(fabsl(log_first) + fabsl(log_accepted)) + (static_cast<LD>(c) + 2.0L) * 0x1p-60L;
+        LogMargin(fabsl(tail.log_first) + fabsl(log_accepted)) + (static_cast<LD>(c) + 2.0L) * 0x1p-60L;
     const LD accepted_low = expl(log_accepted - accepted_margin);
     const LD accepted_high = std::min(1.0L, expl(log_accepted + accepted_margin));
     // P(Y ≥ c + 2), the difference rounded once in extended precision
@@ -226,7 +224,8 @@ EffortEnclosure EncloseSingleCurtailedEffort(std::int32_t N, std::int32_t n, std
     const std::int64_t steps = 2 * static_cast<std::int64_t>(n) + 4 * static_cast<std::int64_t>(c) + 64;
     const LD kernel = 2.0L * static_cast<LD>(steps) * 0x1p-53L * (1.0L + 0x1p-8L) + 1.0e-12L +
                       (c < 30 ? BinomialCoefficientRounding(c + 1, c + 1) : 0.0L);
-    const LD scale = (static_cast<LD>(c) + 1.0L) * NN / DD;  // two roundings to 64 bits
+    // two roundings to 64 bits
+    const LD scale = (static_cast<LD>(c) + 1.0L) * static_cast<LD>(big_N) / (static_cast<LD>(D) + 1.0L);
     const LD part_low = scale * beyond_low * (1.0L - kernel) * (1.0L - 0x1p-60L);
     const LD part_high = scale * beyond_high * (1.0L + kernel) * (1.0L + 0x1p-60L);
     // n·L + (c + 1)·S in extended precision, three roundings, then to double

@@ -17,6 +17,7 @@
 #include "stats/errors.h"
 #include "stats/single_plan.h"
 #include "stats/workspace.h"
+#include "support/aoql_walks.h"
 #include "support/reference.h"
 
 #include <boost/math/distributions/hypergeometric.hpp>
@@ -495,8 +496,6 @@ TEST_F(DoublePlanTest, AoqlEvaluatesOnlyAFewLotQualitiesOfALargeLot) {
 // maximum: its value then lies at or below the full walk's and prints alike.
 // A test that never holds leaves the full walk as it is.
 TEST_F(DoublePlanTest, AoqlWalkEndsOnAnEnclosureOnlyWhereItPrintsAlike) {
-    // seven decimals, cut off: every value between two that agree agrees too
-    const PrintsAlike seven_decimals = [](double a, double b) { return std::floor(a * 1e7) == std::floor(b * 1e7); };
     const PrintsAlike never = [](double, double) { return false; };
     int ended_on_enclosure = 0;
     for (const Plan& s : {Plan{1000000, 20000, 40000, 2, 30, 70}, Plan{1000000, 60000, 60000, 0, 12, 40},
@@ -504,21 +503,9 @@ TEST_F(DoublePlanTest, AoqlWalkEndsOnAnEnclosureOnlyWhereItPrintsAlike) {
         SCOPED_TRACE(Describe(s));
         Size(s.N);
         const DoublePlan plan{s.n1, s.n2, s.c1, s.c2, s.c3};
-        const AoqlResult full = DoubleAOQLWalk(ws, s.N, plan);
-        const AoqlResult kept = DoubleAOQLWalk(ws, s.N, plan, never);
-        EXPECT_TRUE(kept.exact);
-        EXPECT_EQ(Bits(kept.value), Bits(full.value));
-        EXPECT_EQ(Bits(kept.p), Bits(full.p));
-        const AoqlResult printed = DoubleAOQLWalk(ws, s.N, plan, seven_decimals);
-        EXPECT_LE(printed.value, full.value);
-        EXPECT_TRUE(seven_decimals(printed.value, full.value));
-        if (printed.exact) {
-            EXPECT_EQ(Bits(printed.value), Bits(full.value));
-        } else {
-            ++ended_on_enclosure;
-            EXPECT_EQ(printed.p, 0.0);
-            EXPECT_LT(printed.evaluations, full.evaluations);
-        }
+        ended_on_enclosure += testing::ExpectWalkAsFarAsItPrints(
+            DoubleAOQLWalk(ws, s.N, plan), DoubleAOQLWalk(ws, s.N, plan, never),
+            DoubleAOQLWalk(ws, s.N, plan, testing::SameSevenDecimals));
     }
     EXPECT_GE(ended_on_enclosure, 3);
 }

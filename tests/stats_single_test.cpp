@@ -14,6 +14,7 @@
 #include "stats/errors.h"
 #include "stats/scaled.h"
 #include "stats/single_plan.h"
+#include "support/aoql_walks.h"
 #include "support/reference.h"
 
 #include <boost/math/special_functions/gamma.hpp>
@@ -394,7 +395,6 @@ TEST_F(SinglePlanTest, AOQLSkippingWalkGivesTheBitsOfTheLiteralWalk) {
 // As for double plans: with a test of the printed digits, the walk's value
 // prints as the full walk's; a test that never holds changes nothing.
 TEST_F(SinglePlanTest, AOQLWalkEndsOnAnEnclosureOnlyWhereItPrintsAlike) {
-    const PrintsAlike seven_decimals = [](double a, double b) { return std::floor(a * 1e7) == std::floor(b * 1e7); };
     const PrintsAlike never = [](double, double) { return false; };
     struct Case {
         std::int32_t N, n, c;
@@ -403,21 +403,9 @@ TEST_F(SinglePlanTest, AOQLWalkEndsOnAnEnclosureOnlyWhereItPrintsAlike) {
     for (const Case& c : {Case{1000000, 3900, 7}, Case{10000000, 85560, 476}, Case{100000, 1250, 21}}) {
         SCOPED_TRACE(::testing::Message() << c.N << " " << c.n << " " << c.c);
         Workspace& ws = For(c.N);
-        const AoqlResult full = SingleAOQLWalk(ws, c.N, {c.n, c.c});
-        const AoqlResult kept = SingleAOQLWalk(ws, c.N, {c.n, c.c}, never);
-        EXPECT_TRUE(kept.exact);
-        EXPECT_EQ(Bits(kept.value), Bits(full.value));
-        EXPECT_EQ(Bits(kept.p), Bits(full.p));
-        const AoqlResult printed = SingleAOQLWalk(ws, c.N, {c.n, c.c}, seven_decimals);
-        EXPECT_LE(printed.value, full.value);
-        EXPECT_TRUE(seven_decimals(printed.value, full.value));
-        if (printed.exact) {
-            EXPECT_EQ(Bits(printed.value), Bits(full.value));
-        } else {
-            ++ended_on_enclosure;
-            EXPECT_EQ(printed.p, 0.0);
-            EXPECT_LT(printed.evaluations, full.evaluations);
-        }
+        ended_on_enclosure += testing::ExpectWalkAsFarAsItPrints(
+            SingleAOQLWalk(ws, c.N, {c.n, c.c}), SingleAOQLWalk(ws, c.N, {c.n, c.c}, never),
+            SingleAOQLWalk(ws, c.N, {c.n, c.c}, testing::SameSevenDecimals));
     }
     EXPECT_GE(ended_on_enclosure, 2);
 }
