@@ -286,11 +286,11 @@ DoubleEffortEnclosure EncloseDoubleEffort(Workspace& ws, std::int32_t N, const D
     // The running sum of the curtailed effort, enclosed: the kernel's terms
     // where they are cheap, their enclosures where not.
     const auto exact = [](double v) { return Enclosure{v, v, true}; };
-    const auto single = [&](std::int32_t lot, std::int32_t n, std::int32_t c, double q) {
-        const EffortEnclosure e = EncloseSingleCurtailedEffort(lot, n, c, q);
-        return e.enclosed ? e.value : exact(SingleCurtailedEffort(ws, lot, {n, c}, q));
-    };
-    Enclosure sum = c2 >= n1 ? exact(FullSampleEffort(N, n1, p)) : single(N, n1, c2, p);
+    // The first sample's term, at most one pass.
+    const EffortEnclosure first = c2 < n1 ? EncloseSingleCurtailedEffort(N, n1, c2, p) : EffortEnclosure{};
+    Enclosure sum = first.enclosed   ? first.value
+                    : c2 >= n1       ? exact(FullSampleEffort(N, n1, p))
+                                     : exact(SingleCurtailedEffort(ws, N, {n1, c2}, p));
     for (std::int64_t k = k_first; k <= c2; ++k) {
         PollCancelEvery(k);
         const double P = ws.secondary.Get(k);
@@ -301,7 +301,14 @@ DoubleEffortEnclosure EncloseDoubleEffort(Workspace& ws, std::int32_t N, const D
         // depends on where in the enclosure the sum lies, both ways are taken.
         if (LeavesSum(sum.low, n2, ws.secondary, k)) continue;
         const bool may_leave = LeavesSum(sum.high, n2, ws.secondary, k);
-        const Enclosure term = c >= n2 ? exact(FullSampleEffort(rest, n2, q)) : single(rest, n2, c, q);
+        // A second sample's term from its enclosure, or where it needs no
+        // pass (c ≥ n2, or c at or above the nonconforming items left);
+        // passes are left to DoubleEffort, which takes them side by side.
+        const EffortEnclosure e = c < n2 ? EncloseSingleCurtailedEffort(rest, n2, c, q) : EffortEnclosure{};
+        if (!e.enclosed && c < n2 && c < D - k) return out;
+        const Enclosure term = e.enclosed ? e.value
+                               : c >= n2  ? exact(FullSampleEffort(rest, n2, q))
+                                          : exact(SingleCurtailedEffort(ws, rest, {n2, c}, q));
         if (sum.exact && term.exact && !may_leave) {
             sum = exact(static_cast<double>(sum.low + static_cast<ld>(term.low) * P));
             continue;

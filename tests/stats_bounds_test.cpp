@@ -436,6 +436,9 @@ TEST(EncloseDoubleEffort, LeavesSmallAndIrregularPlansToDoubleEffort) {
         {"invalid plan: samples of the lot", 200000, {100000, 100000, 1, 5, 9}, 0.0001},
         {"p above 1", 1000000, {100000, 100000, 1, 5, 9}, 1.5},
         {"first sample's support above 0", 1000000, {100000, 100000, 1, 5, 9}, 0.95},
+        // P(Y = 0) of the second sample lies far below the extended range:
+        // its terms need passes, which DoubleEffort takes side by side
+        {"second sample's passes", 1000000, {300, 200000, 1, 5, 9}, 0.06},
     };
     Workspace ws;
     for (const Case& c : cases) {
