@@ -379,9 +379,7 @@ private:
     bool ClearlyBelowBeta(Known& l) {
         const long double rel = RoundingMargin(Steps(l.n));
         const long double limit = static_cast<long double>(P_.beta) * (1.0L - rel) / (1.0L + rel) - 2.0e-290L;
-        if (static_cast<long double>(l.value.high) < limit) return true;
-        Settle(l);
-        return static_cast<long double>(l.value.high) < limit;
+        return !AtLeast(l, limit);
     }
 
     // At the best size itself, the current combination is no success:
@@ -573,9 +571,7 @@ private:
     bool ClearOfBeta(Known& l) {
         const long double rel = RoundingMargin(Steps(l.n));
         const long double needed = (static_cast<long double>(P_.beta) + 2.0e-290L) * (1.0L + rel) / (1.0L - rel);
-        if (static_cast<long double>(l.value.low) >= needed) return true;
-        Settle(l);
-        return static_cast<long double>(l.value.low) >= needed;
+        return AtLeast(l, needed);
     }
 
     // L(pbeta) of the current combination with first sample n.

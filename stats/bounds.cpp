@@ -475,8 +475,6 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
         Fill(y_, size, std::int64_t{-1});
     } else {
         // written from the top down as far as asked (Descend)
-        Size(rho_, size);
-        Size(f_, size);
         Size(tail_oc_, size + 1);
     }
     if (diagonal_formed && plan.c3 == old_c3 && k_second_ == old_k_second && k_second_ <= u2_ &&
@@ -490,9 +488,15 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
 void DoubleTerms::ExtendTo(std::int32_t c3) {
     if (!formed_ || c3 == c3_) return;
     if (!want_aoq_) {
-        const std::int64_t covered = u2_ - low_ + 1;
-        if (c3 > c3_ && c3_ >= 0 && c3 < D_ && (static_cast<std::int64_t>(c3) - c3_) * covered < c3 + u2_) {
-            StepDiagonal(c3);
+        if (c3 > c3_ && c3_ >= 0 && c3 < D_ && k_second_ <= u2_) {
+            // The largest count's distribution gains its next points; the
+            // counts below are stepped down to anew as far as asked. Each
+            // step down costs less than moving a count's distribution on,
+            // which would also write its values back.
+            StepPoints(static_cast<std::int64_t>(N_) - n1_, n2_, D_ - u2_, static_cast<std::int64_t>(c3_) - u2_ + 1,
+                       static_cast<std::int64_t>(c3) - u2_, top_point_, top_f_);
+            c3_ = c3;
+            StartDiagonal();
         } else {
             c3_ = c3;
             FormDiagonal();
@@ -555,32 +559,38 @@ void DoubleTerms::ExtendTo(std::int32_t c3) {
 //   P(t + 1; d + 1) = P(t; d) · (d + 1)(n2 - t) / ((t + 1)(rest - d)),
 // all terms positive. The largest count's distribution is summed from P(0)
 // up to its diagonal point; each smaller count then costs a step, taken
-// only when an OC asks for it (Descend). f_[k] holds F, rho_[k] the diagonal
-// point and tail_oc_[k] the terms of the counts k … u2, for k = low_ … u2.
+// only when an OC asks for it (Descend). tail_oc_[k] holds the terms of the
+// counts k … u2, for k = low_ … u2; the steps go on from the point and F of
+// low_.
 void DoubleTerms::FormDiagonal() {
+    all_accepted_ = c3_ >= D_;  // every second sample is accepted
+    if (k_second_ <= u2_) FormTopCount();
+    StartDiagonal();
+}
+
+// The diagonal of the largest count alone, from its point and F.
+void DoubleTerms::StartDiagonal() {
     low_ = u2_ + 1;
     stale_ = -1;
     tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0L;
-    all_accepted_ = c3_ >= D_;  // every second sample is accepted
     if (k_second_ > u2_) return;
-    FormTopCount();
     const auto iu2 = static_cast<std::size_t>(u2_);
-    tail_oc_[iu2] = r_[iu2] * f_[iu2];
+    tail_oc_[iu2] = r_[iu2] * top_f_;
+    low_point_ = top_point_;
+    low_f_ = top_f_;
     low_ = u2_;
 }
 
 // The largest count's diagonal point and distribution function.
 void DoubleTerms::FormTopCount() {
-    const auto iu2 = static_cast<std::size_t>(u2_);
     if (all_accepted_) {
-        rho_[iu2] = 0.0L;
-        f_[iu2] = 1.0L;
+        top_point_ = 0.0L;
+        top_f_ = 1.0L;
     } else {
         // the largest count's distribution up to c3 - u2 (below D - u2, as c3 < D)
-        LD point = top_, sum = point;
-        StepPoints(static_cast<std::int64_t>(N_) - n1_, n2_, D_ - u2_, 1, static_cast<std::int64_t>(c3_) - u2_, point, sum);
-        rho_[iu2] = point;
-        f_[iu2] = sum;
+        top_point_ = top_f_ = top_;
+        StepPoints(static_cast<std::int64_t>(N_) - n1_, n2_, D_ - u2_, 1, static_cast<std::int64_t>(c3_) - u2_,
+                   top_point_, top_f_);
     }
 }
 
@@ -602,14 +612,16 @@ void DoubleTerms::KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_
     est_ = first_est_ + top_est_;
     if (u2_ == old_u2) return;
     FormTopCount();
-    // the counts above those that lack them, summed from the top
+    // The new largest count's terms, added to the sums of the counts above
+    // those that lack them.
+    const auto iu2 = static_cast<std::size_t>(u2_);
+    const LD term = r_[iu2] * top_f_;
+    tail_oc_[iu2 + 1] = 0.0L;
+    tail_oc_[iu2] = term;
     if (stale_ < 0) stale_ = old_u2;
-    LD tail = 0.0L;
-    tail_oc_[static_cast<std::size_t>(u2_) + 1] = tail;
-    for (std::int64_t k = u2_; k > stale_; --k) {
+    for (std::int64_t k = old_u2; k > stale_; --k) {
         const auto ik = static_cast<std::size_t>(k);
-        tail = tail + r_[ik] * f_[ik];
-        tail_oc_[ik] = tail;
+        tail_oc_[ik] = tail_oc_[ik] + term;
     }
 }
 
@@ -624,11 +636,9 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
     const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_, D = D_, c3 = c3_, n2 = n2_;
     const bool all_accepted = all_accepted_;
     const LD* const r = r_.data();
-    LD* const rho = rho_.data();
-    LD* const fs = f_.data();
     LD* const tails = tail_oc_.data();
     // the values of count k + 1, carried from step to step
-    LD point = rho[low_], f = fs[low_], tail = tails[low_];
+    LD point = low_point_, f = low_f_, tail = tails[low_];
     std::int64_t k = static_cast<std::int64_t>(low_) - 1;
     for (; k >= until; --k) {
         PollCancelEvery(k);
@@ -646,37 +656,12 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
             point = point * (static_cast<LD>((d + 1) * (n2 - t)) * per);
         }
         tail = tail + r[k] * f;
-        rho[k] = point;
-        fs[k] = f;
         tails[k] = tail;
     }
     low_ = static_cast<std::int32_t>(k + 1);
+    low_point_ = point;
+    low_f_ = f;
     return low_ <= lowest;
-}
-
-// The diagonal moved on to a larger c3 below D: each count's distribution
-// gains its next points, from the point kept in rho_[k], P(c3 - k; D - k),
-// and the terms are summed again. Points past the mode only shrink, so
-// none leaves the extended range in a way that matters.
-void DoubleTerms::StepDiagonal(std::int32_t c3) {
-    // The members the steps read, held apart from the entries they write (as in Descend).
-    const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_, D = D_, n2 = n2_, from = c3_, to = c3;
-    const LD* const r = r_.data();
-    LD* const rho = rho_.data();
-    LD* const fs = f_.data();
-    LD* const tails = tail_oc_.data();
-    LD tail = tails[u2_ + 1];
-    for (std::int64_t k = u2_; k >= low_; --k) {
-        PollCancelEvery(k);
-        LD point = rho[k], sum = fs[k];
-        StepPoints(rest, n2, D - k, from - k + 1, to - k, point, sum);
-        rho[k] = point;
-        fs[k] = sum;
-        tail = tail + r[k] * sum;
-        tails[k] = tail;
-    }
-    c3_ = c3;
-    stale_ = -1;
 }
 
 // The terms of the counts that lead to a second sample, summed from the

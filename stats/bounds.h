@@ -105,11 +105,11 @@ private:
     bool Covers(std::int32_t c1) const;
     bool EnclosesOC(std::int32_t c1);
     void FormDiagonal();
+    void StartDiagonal();
     void FormTopCount();
     void KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_t old_low, std::int32_t old_stale,
                       long double old_top_est);
     bool Descend(std::int32_t lowest);
-    void StepDiagonal(std::int32_t c3);
     void FormTails();
     std::int64_t KernelSteps() const;  // the longest chain of the kernel's rounded steps
     long double StartMargin(std::int32_t c1) const;
@@ -140,9 +140,11 @@ private:
     std::vector<long double> r_, accepted_oc_, accepted_aoq_;
     // After k found in the first sample, with the AOQ: P(Y = 0) of the
     // second, the last ratio P(Y = y_) / P(Y = 0) and the sums up to y_ (g_
-    // weighted as the AOQ). The OC alone keeps in rho_ and f_ the diagonal
-    // point and the distribution function of FormDiagonal.
+    // weighted as the AOQ).
     std::vector<long double> none_, rho_, f_, g_;
+    // The OC alone: the diagonal point and the distribution function of the
+    // largest count (u2_) and of the lowest formed (low_).
+    long double top_point_ = 0.0L, top_f_ = 0.0L, low_point_ = 0.0L, low_f_ = 0.0L;
     std::vector<std::int64_t> y_;
     // The second-sample terms of the counts k … u2, from tail_[k] (OC and AOQ).
     std::vector<long double> tail_oc_, tail_aoq_;
