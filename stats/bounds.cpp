@@ -441,33 +441,43 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
         }
     }
 
-    // The first sample's terms relative to P(X1 = 0).
-    const LD NN = N, DD = D, nn1 = n1_;
-    // every entry not kept is written below
-    Size(accepted_oc_, size);
-    if (want_aoq_) Size(accepted_aoq_, size);
-    Size(r_, size);
+    // The first sample's terms relative to P(X1 = 0), formed in extended
+    // precision and kept as doubles, which are written and read in half the
+    // time. r_x ≤ 1 / P(X1 = 0): where that passes 2^1000, they are kept
+    // scaled down by scale_, a power of two, so that none overflows; those
+    // that fall below the normal range are negligible beside the largest.
+    scale_ = first_ < 0x1p-1000L ? ldexpl(1.0L, -ilogbl(first_) - 1000) : 1.0L;
+    const LD down = 1.0L / scale_;
+    const LD NN = N, DD = D;
+    const std::int64_t n1 = n1_, d = D, good_rest = static_cast<std::int64_t>(N) - D - n1_;
+    // every entry not kept is written below; counts kept beyond this c2 stay for a larger one
+    const std::size_t formed = std::max(kept, size);
+    Size(accepted_oc_, formed);
+    if (want_aoq_) Size(accepted_aoq_, formed);
+    Size(r_, formed);
     LD r = 1.0L, oc = 0.0L, aoq = 0.0L;
-    std::int64_t x_kept = 0;  // the counts below are kept
+    const auto x_from = static_cast<std::int64_t>(kept);  // the counts below are kept
     if (kept > 0) {
-        x_kept = static_cast<std::int64_t>(std::min(kept, size));
-        r = r_[static_cast<std::size_t>(x_kept) - 1];
-        oc = accepted_oc_[static_cast<std::size_t>(x_kept) - 1];
+        r = last_r_;
+        oc = last_oc_;
     }
-    for (std::int64_t x = x_kept; x <= u2_; ++x) {
+    for (std::int64_t x = x_from; x <= u2_; ++x) {
         PollCancelEvery(x);
-        const LD xx = static_cast<LD>(x);
         const auto ix = static_cast<std::size_t>(x);
-        if (x > 0) r = r * (((DD - xx + 1) * (nn1 - xx + 1)) / ((NN - DD - nn1 + xx) * xx));
-        r_[ix] = r;
+        // exact integer products, below 2^62
+        if (x > 0) r = r * (static_cast<LD>((d - x + 1) * (n1 - x + 1)) / static_cast<LD>((good_rest + x) * x));
+        r_[ix] = static_cast<double>(r * down);
         oc += r;
-        accepted_oc_[ix] = oc;
+        accepted_oc_[ix] = static_cast<double>(oc * down);
         if (want_aoq_) {
+            const LD xx = static_cast<LD>(x);
             aoq += r * (DD - xx) / (NN - xx);
-            accepted_aoq_[ix] = aoq;
+            accepted_aoq_[ix] = static_cast<double>(aoq * down);
         }
+        last_r_ = r;
+        last_oc_ = oc;
     }
-    first_terms_ = size;
+    first_terms_ = formed;
     if (want_aoq_) {
         Fill(rho_, size, 1.0L);
         Fill(f_, size, 0.0L);
@@ -575,7 +585,7 @@ void DoubleTerms::StartDiagonal() {
     tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0L;
     if (k_second_ > u2_) return;
     const auto iu2 = static_cast<std::size_t>(u2_);
-    tail_oc_[iu2] = r_[iu2] * top_f_;
+    tail_oc_[iu2] = static_cast<LD>(r_[iu2]) * top_f_;
     low_point_ = top_point_;
     low_f_ = top_f_;
     low_ = u2_;
@@ -615,7 +625,7 @@ void DoubleTerms::KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_
     // The new largest count's terms, added to the sums of the counts above
     // those that lack them.
     const auto iu2 = static_cast<std::size_t>(u2_);
-    const LD term = r_[iu2] * top_f_;
+    const LD term = static_cast<LD>(r_[iu2]) * top_f_;
     tail_oc_[iu2 + 1] = 0.0L;
     tail_oc_[iu2] = term;
     if (stale_ < 0) stale_ = old_u2;
@@ -635,7 +645,7 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
     // through the members, every step would read them again.
     const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_, D = D_, c3 = c3_, n2 = n2_;
     const bool all_accepted = all_accepted_;
-    const LD* const r = r_.data();
+    const double* const r = r_.data();
     LD* const tails = tail_oc_.data();
     // the values of count k + 1, carried from step to step
     LD point = low_point_, f = low_f_, tail = tails[low_];
@@ -655,7 +665,7 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
             f = f + point * (static_cast<LD>((d - t) * (n2 - t)) * per);
             point = point * (static_cast<LD>((d + 1) * (n2 - t)) * per);
         }
-        tail = tail + r[k] * f;
+        tail = tail + static_cast<LD>(r[k]) * f;
         tails[k] = tail;
     }
     low_ = static_cast<std::int32_t>(k + 1);
@@ -674,7 +684,7 @@ void DoubleTerms::FormTails() {
     for (std::int64_t k = u2_; k >= k_second_; --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
-        const LD weight = r_[ik] * none_[ik];
+        const LD weight = static_cast<LD>(r_[ik]) * none_[ik];
         tail_oc_[ik] = tail_oc_[ik + 1] + weight * f_[ik];
         tail_aoq_[ik] = tail_aoq_[ik + 1] + weight * g_[ik];
     }
@@ -682,7 +692,7 @@ void DoubleTerms::FormTails() {
 
 bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= k_second_); }
 
-Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD>& tail, std::int32_t c1,
+Enclosure DoubleTerms::Sum(const std::vector<double>& accepted, const std::vector<LD>& tail, std::int32_t c1,
                            LD kernel) const {
     const auto u1 = static_cast<std::size_t>(std::min(D_, c1));
     LD above = 0.0L;  // the terms of the counts c1 + 1 … u2
@@ -690,15 +700,19 @@ Enclosure DoubleTerms::Sum(const std::vector<LD>& accepted, const std::vector<LD
         above = tail[static_cast<std::size_t>(c1) + 1];
         if (c1 < stale_) above = above + tail[static_cast<std::size_t>(stale_) + 1];
     }
-    const LD sum = accepted[std::min(u1, accepted.size() - 1)] + above;
+    const LD sum = static_cast<LD>(accepted[std::min<std::size_t>(u1, static_cast<std::size_t>(u2_))]) + above;
     // This estimate: the logarithms and a few units of 2^-64 per step of the
-    // recurrences and sums. The kernel's value: within the relative margin
-    // `kernel`. Table entries below the normal range are rounded absolutely.
-    const LD est = est_ + (4.0L * static_cast<LD>(u2_ + c3_) + 16.0L) * 0x1p-62L;
-    const LD subnormal = static_cast<LD>(u2_ + 2) * static_cast<LD>(c3_ + 4) * 0x1p-1072L;
+    // recurrences and sums, and the rounding of the first sample's terms to
+    // double (2^-53 each, all terms positive). The kernel's value: within the
+    // relative margin `kernel`. Table entries below the normal range are
+    // rounded absolutely, and so are the first sample's terms kept below it.
+    const LD est = est_ + (4.0L * static_cast<LD>(u2_ + c3_) + 16.0L) * 0x1p-62L + 4.0L * 0x1p-53L;
+    const LD first = first_ * scale_;
+    const LD subnormal = static_cast<LD>(u2_ + 2) * static_cast<LD>(c3_ + 4) * 0x1p-1072L +
+                         first * static_cast<LD>(u2_ + 2) * 0x1p-1073L;
     const LD wide = (1.0L + est) * (1.0L + kernel);
     const LD narrow = (1.0L - est) * (1.0L - kernel);
-    return Outwards(first_ * sum * narrow - subnormal, first_ * sum * wide + subnormal);
+    return Outwards(first * sum * narrow - subnormal, first * sum * wide + subnormal);
 }
 
 std::int64_t DoubleTerms::KernelSteps() const {

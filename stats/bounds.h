@@ -113,8 +113,8 @@ private:
     void FormTails();
     std::int64_t KernelSteps() const;  // the longest chain of the kernel's rounded steps
     long double StartMargin(std::int32_t c1) const;
-    Enclosure Sum(const std::vector<long double>& accepted, const std::vector<long double>& tail,
-                  std::int32_t c1, long double kernel) const;
+    Enclosure Sum(const std::vector<double>& accepted, const std::vector<long double>& tail, std::int32_t c1,
+                  long double kernel) const;
 
     std::int32_t N_ = 0, n1_ = 0, n2_ = 0, D_ = 0;
     bool want_aoq_ = false;
@@ -134,10 +134,12 @@ private:
     long double est_ = 0.0L;       // the relative error of the logarithms taken
     long double top_est_ = 0.0L;   // the OC alone: that of the tops the diagonal's values come from
     long double top_own_est_ = 0.0L;  // the OC alone: that of top_ itself
-    // Relative to P(X1 = 0), by the count x found in the first sample:
-    // r_[x] = P(X1 = x) / P(X1 = 0), and the running sums of the terms
-    // accepted at once, up to x.
-    std::vector<long double> r_, accepted_oc_, accepted_aoq_;
+    // Relative to P(X1 = 0), by the count x found in the first sample, and
+    // divided by scale_: r_[x] = P(X1 = x) / P(X1 = 0), and the running sums
+    // of the terms accepted at once, up to x. last_r_ and last_oc_ hold the
+    // last of them formed, undivided and unrounded.
+    std::vector<double> r_, accepted_oc_, accepted_aoq_;
+    long double scale_ = 1.0L, last_r_ = 0.0L, last_oc_ = 0.0L;
     // After k found in the first sample, with the AOQ: P(Y = 0) of the
     // second, the last ratio P(Y = y_) / P(Y = 0) and the sums up to y_ (g_
     // weighted as the AOQ).

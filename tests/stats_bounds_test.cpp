@@ -514,3 +514,51 @@ TEST(DoubleTerms, FormedFromANearbySizeTheyHoldEveryC1) {
 
 }  // namespace
 }  // namespace stp
+
+namespace stp {
+namespace {
+
+// The first sample's terms are kept as doubles relative to P(X1 = 0). Where
+// that point lies far below the double range, the terms are scaled down so
+// that the largest do not overflow; where the mean count is tiny, those of
+// large counts fall below the normal range. Either way every c1's
+// enclosure holds DoubleOC's bits, also with the AOQ's terms and after the
+// terms were formed for a larger c2 and kept for a smaller one.
+TEST(DoubleTerms, FirstSampleTermsBeyondTheDoubleRangeHoldEveryC1) {
+    struct Case {
+        std::int32_t N;
+        DoublePlan plan;  // c1 is not used
+        double p;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2000000, {12000, 12000, 0, 1300, 2500}, 0.1, "P(X1 = 0) near 2^-1800"},
+        {100000000, {400, 800, 0, 150, 199}, 0.000002, "r_x below 2^-1022 from x = 69 on"},
+    };
+    for (const auto& [N, plan, p, what] : cases) {
+        SCOPED_TRACE(what);
+        const std::int32_t D = DefectCount(N, p);
+        Workspace ws;
+        ws.SizeFor(N);
+        DoublePlan larger = plan;
+        larger.c2 += 7;
+        DoubleTerms reused(N, larger, D, false);
+        reused.Form(N, plan, D, false);
+        DoubleTerms fresh(N, plan, D, false), with_aoq(N, plan, D, true);
+        for (const std::int32_t c1 : {0, 1, plan.c2 / 2, plan.c2 - 40, plan.c2 - 1}) {
+            DoublePlan at = plan;
+            at.c1 = c1;
+            const double oc = DoubleOC(ws, N, at, p);
+            for (DoubleTerms* terms : {&fresh, &reused, &with_aoq}) {
+                const OCEnclosure e = terms->OC(c1);
+                ASSERT_TRUE(e.enclosed) << c1;
+                EXPECT_LE(e.value.low, oc) << c1;
+                EXPECT_GE(e.value.high, oc) << c1;
+                EXPECT_LE(e.value.high - e.value.low, 3e-9 * oc + 1e-300) << c1;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stp
