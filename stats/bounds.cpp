@@ -474,9 +474,9 @@ void DoubleTerms::Form(std::int32_t N, const DoublePlan& plan, std::int32_t D, b
             aoq += r * (DD - xx) / (NN - xx);
             accepted_aoq_[ix] = static_cast<double>(aoq * down);
         }
-        last_r_ = r;
-        last_oc_ = oc;
     }
+    last_r_ = r;
+    last_oc_ = oc;
     first_terms_ = formed;
     if (want_aoq_) {
         Fill(rho_, size, 1.0L);
@@ -585,7 +585,7 @@ void DoubleTerms::StartDiagonal() {
     tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0L;
     if (k_second_ > u2_) return;
     const auto iu2 = static_cast<std::size_t>(u2_);
-    tail_oc_[iu2] = static_cast<LD>(r_[iu2]) * top_f_;
+    tail_oc_[iu2] = static_cast<double>(static_cast<LD>(r_[iu2]) * top_f_);
     low_point_ = top_point_;
     low_f_ = top_f_;
     low_ = u2_;
@@ -626,12 +626,12 @@ void DoubleTerms::KeepDiagonal(std::int32_t c3, std::int32_t old_u2, std::int32_
     // those that lack them.
     const auto iu2 = static_cast<std::size_t>(u2_);
     const LD term = static_cast<LD>(r_[iu2]) * top_f_;
-    tail_oc_[iu2 + 1] = 0.0L;
-    tail_oc_[iu2] = term;
+    tail_oc_[iu2 + 1] = 0.0;
+    tail_oc_[iu2] = static_cast<double>(term);
     if (stale_ < 0) stale_ = old_u2;
     for (std::int64_t k = old_u2; k > stale_; --k) {
         const auto ik = static_cast<std::size_t>(k);
-        tail_oc_[ik] = tail_oc_[ik] + term;
+        tail_oc_[ik] = static_cast<double>(static_cast<LD>(tail_oc_[ik]) + term);
     }
 }
 
@@ -646,7 +646,7 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
     const std::int64_t rest = static_cast<std::int64_t>(N_) - n1_, D = D_, c3 = c3_, n2 = n2_;
     const bool all_accepted = all_accepted_;
     const double* const r = r_.data();
-    LD* const tails = tail_oc_.data();
+    double* const tails = tail_oc_.data();
     // the values of count k + 1, carried from step to step
     LD point = low_point_, f = low_f_, tail = tails[low_];
     std::int64_t k = static_cast<std::int64_t>(low_) - 1;
@@ -666,7 +666,7 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
             point = point * (static_cast<LD>((d + 1) * (n2 - t)) * per);
         }
         tail = tail + static_cast<LD>(r[k]) * f;
-        tails[k] = tail;
+        tails[k] = static_cast<double>(tail);
     }
     low_ = static_cast<std::int32_t>(k + 1);
     low_point_ = point;
@@ -679,20 +679,23 @@ bool DoubleTerms::Descend(std::int32_t lowest) {
 // running sums of the terms accepted at once, each c1 then costs two reads.
 void DoubleTerms::FormTails() {
     const std::size_t size = static_cast<std::size_t>(u2_) + 2;
-    Fill(tail_oc_, size, 0.0L);
-    Fill(tail_aoq_, size, 0.0L);
+    Fill(tail_oc_, size, 0.0);
+    Fill(tail_aoq_, size, 0.0);
+    LD oc = 0.0L, aoq = 0.0L;
     for (std::int64_t k = u2_; k >= k_second_; --k) {
         PollCancelEvery(k);
         const auto ik = static_cast<std::size_t>(k);
         const LD weight = static_cast<LD>(r_[ik]) * none_[ik];
-        tail_oc_[ik] = tail_oc_[ik + 1] + weight * f_[ik];
-        tail_aoq_[ik] = tail_aoq_[ik + 1] + weight * g_[ik];
+        oc = oc + weight * f_[ik];
+        aoq = aoq + weight * g_[ik];
+        tail_oc_[ik] = static_cast<double>(oc);
+        tail_aoq_[ik] = static_cast<double>(aoq);
     }
 }
 
 bool DoubleTerms::Covers(std::int32_t c1) const { return formed_ && (c1 >= u2_ || c1 + 1 >= k_second_); }
 
-Enclosure DoubleTerms::Sum(const std::vector<double>& accepted, const std::vector<LD>& tail, std::int32_t c1,
+Enclosure DoubleTerms::Sum(const std::vector<double>& accepted, const std::vector<double>& tail, std::int32_t c1,
                            LD kernel) const {
     const auto u1 = static_cast<std::size_t>(std::min(D_, c1));
     LD above = 0.0L;  // the terms of the counts c1 + 1 … u2
@@ -702,14 +705,18 @@ Enclosure DoubleTerms::Sum(const std::vector<double>& accepted, const std::vecto
     }
     const LD sum = static_cast<LD>(accepted[std::min<std::size_t>(u1, static_cast<std::size_t>(u2_))]) + above;
     // This estimate: the logarithms and a few units of 2^-64 per step of the
-    // recurrences and sums, and the rounding of the first sample's terms to
-    // double (2^-53 each, all terms positive). The kernel's value: within the
-    // relative margin `kernel`. Table entries below the normal range are
-    // rounded absolutely, and so are the first sample's terms kept below it.
-    const LD est = est_ + (4.0L * static_cast<LD>(u2_ + c3_) + 16.0L) * 0x1p-62L + 4.0L * 0x1p-53L;
+    // recurrences and sums, and the rounding of the terms kept as doubles,
+    // 2^-53 each, all terms positive: the first sample's terms once, the
+    // sums of the second sample's terms once as they are formed, once more
+    // where Descend goes on from them and where KeepDiagonal adds to them
+    // (at most once per count each). The kernel's value: within the relative
+    // margin `kernel`. Table entries below the normal range are rounded
+    // absolutely, and so are the terms kept below it.
+    const LD est = est_ + (4.0L * static_cast<LD>(u2_ + c3_) + 16.0L) * 0x1p-62L +
+                   static_cast<LD>(u2_ + 4) * 0x1p-52L;
     const LD first = first_ * scale_;
     const LD subnormal = static_cast<LD>(u2_ + 2) * static_cast<LD>(c3_ + 4) * 0x1p-1072L +
-                         first * static_cast<LD>(u2_ + 2) * 0x1p-1073L;
+                         first * static_cast<LD>(u2_ + 4) * 0x1p-1072L;
     const LD wide = (1.0L + est) * (1.0L + kernel);
     const LD narrow = (1.0L - est) * (1.0L - kernel);
     return Outwards(first * sum * narrow - subnormal, first * sum * wide + subnormal);

@@ -113,7 +113,7 @@ private:
     void FormTails();
     std::int64_t KernelSteps() const;  // the longest chain of the kernel's rounded steps
     long double StartMargin(std::int32_t c1) const;
-    Enclosure Sum(const std::vector<double>& accepted, const std::vector<long double>& tail, std::int32_t c1,
+    Enclosure Sum(const std::vector<double>& accepted, const std::vector<double>& tail, std::int32_t c1,
                   long double kernel) const;
 
     std::int32_t N_ = 0, n1_ = 0, n2_ = 0, D_ = 0;
@@ -149,7 +149,7 @@ private:
     long double top_point_ = 0.0L, top_f_ = 0.0L, low_point_ = 0.0L, low_f_ = 0.0L;
     std::vector<std::int64_t> y_;
     // The second-sample terms of the counts k … u2, from tail_[k] (OC and AOQ).
-    std::vector<long double> tail_oc_, tail_aoq_;
+    std::vector<double> tail_oc_, tail_aoq_;  // divided by scale_, as r_
     std::vector<long double> per_y_, per_s_lot_, per_s_step_;
 };
 
