@@ -706,12 +706,13 @@ Enclosure DoubleTerms::Sum(const std::vector<double>& accepted, const std::vecto
     const LD sum = static_cast<LD>(accepted[std::min<std::size_t>(u1, static_cast<std::size_t>(u2_))]) + above;
     // This estimate: the logarithms and a few units of 2^-64 per step of the
     // recurrences and sums, and the rounding of the terms kept as doubles,
-    // 2^-53 each, all terms positive: the first sample's terms once, the
-    // sums of the second sample's terms once as they are formed, once more
-    // where Descend goes on from them and where KeepDiagonal adds to them
-    // (at most once per count each). The kernel's value: within the relative
-    // margin `kernel`. Table entries below the normal range are rounded
-    // absolutely, and so are the terms kept below it.
+    // 2^-53 each, all terms positive: the first sample's terms once; a sum
+    // of the second sample's terms once as it is formed, once more each
+    // time Descend goes on from a count at or above it and each time
+    // KeepDiagonal adds a new largest count to it, at most u2 times each.
+    // The kernel's value: within the relative margin `kernel`. Table
+    // entries below the normal range are rounded absolutely, and so are the
+    // terms kept below it.
     const LD est = est_ + (4.0L * static_cast<LD>(u2_ + c3_) + 16.0L) * 0x1p-62L +
                    static_cast<LD>(u2_ + 4) * 0x1p-52L;
     const LD first = first_ * scale_;
