@@ -523,7 +523,7 @@ namespace {
 // that the largest do not overflow; where the mean count is tiny, those of
 // large counts fall below the normal range. Either way every c1's
 // enclosure holds DoubleOC's bits, also with the AOQ's terms and after the
-// terms were formed for a larger c2 and kept for a smaller one.
+// terms were formed for another c2 and kept for this one.
 TEST(DoubleTerms, FirstSampleTermsBeyondTheDoubleRangeHoldEveryC1) {
     struct Case {
         std::int32_t N;
@@ -540,16 +540,20 @@ TEST(DoubleTerms, FirstSampleTermsBeyondTheDoubleRangeHoldEveryC1) {
         const std::int32_t D = DefectCount(N, p);
         Workspace ws;
         ws.SizeFor(N);
-        DoublePlan larger = plan;
+        DoublePlan larger = plan, smaller = plan;
         larger.c2 += 7;
+        smaller.c2 -= 20;
         DoubleTerms reused(N, larger, D, false);
         reused.Form(N, plan, D, false);
+        DoubleTerms regrown(N, plan, D, false);
+        regrown.Form(N, smaller, D, false);
+        regrown.Form(N, plan, D, false);
         DoubleTerms fresh(N, plan, D, false), with_aoq(N, plan, D, true);
         for (const std::int32_t c1 : {0, 1, plan.c2 / 2, plan.c2 - 40, plan.c2 - 1}) {
             DoublePlan at = plan;
             at.c1 = c1;
             const double oc = DoubleOC(ws, N, at, p);
-            for (DoubleTerms* terms : {&fresh, &reused, &with_aoq}) {
+            for (DoubleTerms* terms : {&fresh, &reused, &regrown, &with_aoq}) {
                 const OCEnclosure e = terms->OC(c1);
                 ASSERT_TRUE(e.enclosed) << c1;
                 EXPECT_LE(e.value.low, oc) << c1;
