@@ -582,7 +582,7 @@ void DoubleTerms::FormDiagonal() {
 void DoubleTerms::StartDiagonal() {
     low_ = u2_ + 1;
     stale_ = -1;
-    tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0L;
+    tail_oc_[static_cast<std::size_t>(u2_) + 1] = 0.0;
     if (k_second_ > u2_) return;
     const auto iu2 = static_cast<std::size_t>(u2_);
     tail_oc_[iu2] = static_cast<double>(static_cast<LD>(r_[iu2]) * top_f_);

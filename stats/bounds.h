@@ -74,8 +74,10 @@ AOQEnclosure EncloseSingleAOQ(std::int32_t N, std::int32_t n, std::int32_t c, st
 // two log-space points and the recurrences. The OC alone costs O(c2 + c3)
 // to form, along the diagonal of the second sample (see FormDiagonal), and
 // O(1) for each c1 once the diagonal has come down to it; with the AOQ the
-// terms cost O(c2 · c3). ExtendTo moves them on to a larger c3 at the cost
-// of the terms added. `plan.c1` is not used. An enclosure is offered where
+// terms cost O(c2 · c3). ExtendTo moves them on to a larger c3: with the
+// AOQ at the cost of the terms added, for the OC alone at the cost of the
+// largest count's new points and of stepping down the diagonal again as far
+// as asked. `plan.c1` is not used. An enclosure is offered where
 // the supports start at 0, D is not 0 and the probabilities lie within the
 // extended range.
 class DoubleTerms {
