@@ -81,7 +81,7 @@ void BM_CommandLineReport(benchmark::State& s) {
                              : ScriptOf({palpha, pbeta, N, 264252.0, 528504.0, 0.0, 174.0, 441.0});
         CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None,
                        search ? CalcMode::OptimalPlan : CalcMode::IndividualValues);
-        const PlanMeasures m = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta,
+        const PlanMeasures m = MeasurePlan(state.work, *state.last_plan, state.params.palpha, state.params.pbeta,
                                            known ? &state.last_measures : nullptr);
         benchmark::DoNotOptimize(m.aoql);
     }

@@ -16,21 +16,23 @@ Json PlanJson(const PlanSnapshot& plan) {
     Json j;
     j["N"] = plan.N;
     if (plan.IsDouble()) {
-        const DoubleNotation usual = UsualNotation(plan.n1, plan.n2, plan.c1, plan.c2, plan.c3);
-        j["n1"] = plan.n1;
-        j["n2"] = plan.n2;
-        j["c1"] = plan.c1;
-        j["c2"] = plan.c2;
-        j["c3"] = plan.c3;
+        const DoublePlan& p = plan.AsDouble();
+        const DoubleNotation usual = UsualNotation(p);
+        j["n1"] = p.n1;
+        j["n2"] = p.n2;
+        j["c1"] = p.c1;
+        j["c2"] = p.c2;
+        j["c3"] = p.c3;
         j["Ac1"] = usual.Ac1;
         j["Re1"] = usual.Re1;
         j["Ac2"] = usual.Ac2;
         j["Re2"] = usual.Re2;
         j["text"] = UsualNotationText(usual);
     } else {
-        const SingleNotation usual = UsualNotation(plan.n, plan.c);
-        j["n"] = plan.n;
-        j["c"] = plan.c;
+        const SinglePlan& p = plan.AsSingle();
+        const SingleNotation usual = UsualNotation(p);
+        j["n"] = p.n;
+        j["c"] = p.c;
         j["Ac"] = usual.Ac;
         j["Re"] = usual.Re;
         j["text"] = UsualNotationText(usual);
@@ -126,9 +128,9 @@ std::vector<std::string> ResultFields(const UnattendedReport& report) {
     };
     set("result", PlanResultText(report));
     if (report.plan) {
-        const PlanSnapshot& p = *report.plan;
-        if (p.IsDouble()) {
-            const DoubleNotation usual = UsualNotation(p.n1, p.n2, p.c1, p.c2, p.c3);
+        if (report.plan->IsDouble()) {
+            const DoublePlan& p = report.plan->AsDouble();
+            const DoubleNotation usual = UsualNotation(p);
             set("n1", PlainInteger(p.n1));
             set("n2", PlainInteger(p.n2));
             set("c1", PlainInteger(p.c1));
@@ -139,7 +141,8 @@ std::vector<std::string> ResultFields(const UnattendedReport& report) {
             set("Ac2", PlainInteger(usual.Ac2));
             set("Re2", PlainInteger(usual.Re2));
         } else {
-            const SingleNotation usual = UsualNotation(p.n, p.c);
+            const SinglePlan& p = report.plan->AsSingle();
+            const SingleNotation usual = UsualNotation(p);
             set("n", PlainInteger(p.n));
             set("c", PlainInteger(p.c));
             set("Ac", PlainInteger(usual.Ac));

@@ -70,7 +70,7 @@ bool PlanAOQL(Workspace& ws, const PlanSnapshot& plan, AoqlResult& aoql) {
         aoql = DoubleAOQLWalk(ws, plan.N, plan.AsDouble());
         return true;
     }
-    if (plan.c >= 0 && plan.c < plan.n) {
+    if (const SinglePlan& single = plan.AsSingle(); single.c >= 0 && single.c < single.n) {
         // the AOQL's search range starts at N / (n - c + 1), defined for c < n only
         aoql = SingleAOQLWalk(ws, plan.N, plan.AsSingle());
         return true;
@@ -182,7 +182,7 @@ void ComputeAll(Workspace& ws, ChartData& data) {
 ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control) {
     ChartData data;
     data.plan = plan;
-    if (!plan.valid || plan.N <= 0) {
+    if (plan.N <= 0) {
         data.complete = true;
         return data;
     }
@@ -206,7 +206,7 @@ ChartData ComputeChartData(const PlanSnapshot& plan, RunControl* control) {
 
 PlanFigures ComputePlanFigures(const PlanSnapshot& plan, RunControl* control) {
     PlanFigures f;
-    if (!plan.valid || plan.N <= 0) return f;
+    if (plan.N <= 0) return f;
     Workspace ws;  // never the run's: this may run beside a calculation
     ws.control = control;
     ActiveControlScope control_scope(control);
@@ -228,7 +228,7 @@ ChartData ComputeChartCurves(const PlanSnapshot& plan, const PlanFigures& figure
     ChartData data;
     data.plan = plan;
     CopyFigures(figures, data);
-    if (!plan.valid || plan.N <= 0) {
+    if (plan.N <= 0) {
         data.complete = true;
         return data;
     }
@@ -268,12 +268,13 @@ double SharedEndQuality(const std::vector<PlanFigures>& figures) {
 }
 
 std::string ChartTitle(const PlanSnapshot& plan) {
-    if (plan.IsDouble())
-        return "Doppelplan N = " + PlainInteger(plan.N) + ": n1 = " + PlainInteger(plan.n1) +
-               ", n2 = " + PlainInteger(plan.n2) + ", c1 = " + PlainInteger(plan.c1) + ", c2 = " +
-               PlainInteger(plan.c2) + ", c3 = " + PlainInteger(plan.c3);
-    return "Einfachplan N = " + PlainInteger(plan.N) + ": n = " + PlainInteger(plan.n) + ", c = " +
-           PlainInteger(plan.c);
+    if (plan.IsDouble()) {
+        const auto [n1, n2, c1, c2, c3] = plan.AsDouble();
+        return "Doppelplan N = " + PlainInteger(plan.N) + ": n1 = " + PlainInteger(n1) + ", n2 = " + PlainInteger(n2) +
+               ", c1 = " + PlainInteger(c1) + ", c2 = " + PlainInteger(c2) + ", c3 = " + PlainInteger(c3);
+    }
+    const auto [n, c] = plan.AsSingle();
+    return "Einfachplan N = " + PlainInteger(plan.N) + ": n = " + PlainInteger(n) + ", c = " + PlainInteger(c);
 }
 
 std::string ChartCsv(const ChartData& data) {

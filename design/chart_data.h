@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "design/plan_assessment.h"
-#include "design/run_state.h"
+#include "design/plan_snapshot.h"
 #include "stats/aoql.h"
 #include "stats/run_control.h"
 #include "stats/workspace.h"
@@ -65,8 +65,7 @@ std::int32_t OcFloorDefects(Workspace& ws, const PlanSnapshot& plan);
 // parts. Ascending; the first is 0, the last last_defects / N.
 std::vector<double> ChartGrid(std::int32_t N, std::int64_t last_defects);
 
-// Computes the grid and all curves of `plan` (plan.valid and plan.N > 0
-// required) with a Workspace of its own. The grid ends at the larger of the
+// Computes the grid and all curves of `plan` (plan.N > 0 required) with a Workspace of its own. The grid ends at the larger of the
 // quality where L drops below kChartOcFloor and plan.endwert (at most 1).
 // With a `control`, a cancel request is honoured before every point, in the
 // search for the grid's end and in every lot quality of the AOQL walk; the
@@ -87,7 +86,7 @@ struct PlanFigures {
     PlanAssessment assessment;
 };
 
-// The figures of `plan` (plan.valid, plan.N > 0) with a Workspace of its
+// The figures of `plan` (plan.N > 0) with a Workspace of its
 // own. `control` (may be null) is checked inside the lower-edge search, the
 // measures' long passes and the AOQL walk; a cancel leaves as RunCancelled,
 // an error of the measures as RunError.

@@ -68,7 +68,7 @@ RunOutcome SingleTable(RunContext& ctx, const Grid& grid) {
     if (!SinglePlanEvaluable(N, plan)) return ctx.Refuse(kWrongInput);
     ctx.file.WriteLine("OC-Funktion/mittlerer Durchschlupf/Prüfaufwand für N=" + PlainInteger(N) + "  n= " +
                        PlainInteger(plan.n) + "  c= " + PlainInteger(plan.c));
-    CheckSinglePlanFitsTables(N, plan.n, plan.c);
+    CheckSinglePlanFitsTables(N, plan);
     SetTableStatus(ws, "Funktionen: Einfachplan n = " + PlainInteger(plan.n) + ", c = " + PlainInteger(plan.c));
     WriteRows(ws, grid, [&](double p) {
         const double oc = SingleOC(ws, N, plan, p);

@@ -29,7 +29,7 @@ PointValues ValuesAt(Workspace& ws, const PlanSnapshot& plan, double p) {
     } else {
         v.oc = SingleOC(ws, plan.N, plan.AsSingle(), p);
         // one sample, inspected in full unless curtailed
-        v.uncurtailed = v.oc < 0.0 ? -1.0 : static_cast<double>(plan.n);
+        v.uncurtailed = v.oc < 0.0 ? -1.0 : static_cast<double>(plan.AsSingle().n);
         v.curtailed = SingleCurtailedEffort(ws, plan.N, plan.AsSingle(), p);
         v.ati = SingleATI(ws, plan.N, plan.AsSingle(), p);
     }
@@ -40,16 +40,17 @@ PointValues ValuesAt(Workspace& ws, const PlanSnapshot& plan, double p) {
 
 PlanAssessment AssessPlan(Workspace& ws, const PlanSnapshot& plan) {
     PlanAssessment a;
-    if (!plan.has_design_points) return a;
+    if (!plan.design) return a;
+    const DesignPoints& d = *plan.design;
     a.has_design_points = true;
-    a.at_palpha = ValuesAt(ws, plan, plan.palpha);
-    a.at_pbeta = ValuesAt(ws, plan, plan.pbeta);
+    a.at_palpha = ValuesAt(ws, plan, d.palpha);
+    a.at_pbeta = ValuesAt(ws, plan, d.pbeta);
     a.valid = a.at_palpha.oc >= 0.0 && a.at_pbeta.oc >= 0.0;
     a.producer_risk = static_cast<double>(1.0L - a.at_palpha.oc);
     a.consumer_risk = a.at_pbeta.oc;
     if (a.valid) {
-        a.producer_met = static_cast<LD>(a.at_palpha.oc) >= 1.0L - plan.alpha;
-        a.consumer_met = a.at_pbeta.oc <= plan.beta;
+        a.producer_met = static_cast<LD>(a.at_palpha.oc) >= 1.0L - d.alpha;
+        a.consumer_met = a.at_pbeta.oc <= d.beta;
     }
     return a;
 }
@@ -64,16 +65,16 @@ std::string DesignValueText(double value, const std::string& sep) {
 }
 
 std::string VerdictText(const PlanSnapshot& plan, const PlanAssessment& a, const std::string& sep) {
-    if (!a.has_design_points) return kNoDesignPoints;
+    if (!a.has_design_points || !plan.design) return kNoDesignPoints;
     if (!a.valid) return kNotAssessable;
     if (a.Meets()) return kMet;
     std::string text = kMissed;
     if (!a.producer_met)
         text += "L(palpha) = " + FormatReal(4, a.at_palpha.oc, sep) + " < 1 − alpha = " +
-                DesignValueText(static_cast<double>(1.0L - plan.alpha), sep);
+                DesignValueText(static_cast<double>(1.0L - plan.design->alpha), sep);
     if (!a.consumer_met) {
         if (!a.producer_met) text += "; ";
-        text += "L(pbeta) = " + FormatReal(4, a.at_pbeta.oc, sep) + " > beta = " + DesignValueText(plan.beta, sep);
+        text += "L(pbeta) = " + FormatReal(4, a.at_pbeta.oc, sep) + " > beta = " + DesignValueText(plan.design->beta, sep);
     }
     return text;
 }

@@ -4,7 +4,7 @@
 // inspection there. The values are the measures' own, bit for bit.
 #include <string>
 
-#include "design/run_state.h"
+#include "design/plan_snapshot.h"
 #include "stats/workspace.h"
 
 namespace stp {

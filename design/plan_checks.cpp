@@ -25,8 +25,8 @@ bool DoublePlanEvaluable(std::int32_t N, const DoublePlan& plan) {
     return 0 <= c1 && c1 < c2 && c2 <= n1 && c2 <= c3 && c3 <= both && n1 >= 1 && n2 >= 1 && both < N;
 }
 
-void CheckSinglePlanFitsTables(std::int32_t N, std::int32_t n, std::int32_t c) {
-    if (n < N && c > N) CountAboveLot("c", c, N);
+void CheckSinglePlanFitsTables(std::int32_t N, const SinglePlan& plan) {
+    if (plan.n < N && plan.c > N) CountAboveLot("c", plan.c, N);
 }
 
 }  // namespace stp

@@ -19,6 +19,6 @@ bool SinglePlanEvaluable(std::int32_t N, const SinglePlan& plan);
 bool DoublePlanEvaluable(std::int32_t N, const DoublePlan& plan);
 
 // SingleAOQ fills the counts 0 … c when the plan and p are valid (n < N).
-void CheckSinglePlanFitsTables(std::int32_t N, std::int32_t n, std::int32_t c);
+void CheckSinglePlanFitsTables(std::int32_t N, const SinglePlan& plan);
 
 }  // namespace stp

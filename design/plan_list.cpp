@@ -5,21 +5,9 @@
 
 namespace stp {
 
-bool SamePlan(const PlanSnapshot& a, const PlanSnapshot& b) {
-    if (a.valid != b.valid || a.kind != b.kind || a.N != b.N || a.endwert != b.endwert) return false;
-    if (a.IsDouble()) {
-        if (a.n1 != b.n1 || a.n2 != b.n2 || a.c1 != b.c1 || a.c2 != b.c2 || a.c3 != b.c3) return false;
-    } else if (a.n != b.n || a.c != b.c) {
-        return false;
-    }
-    if (a.has_design_points != b.has_design_points) return false;
-    return !a.has_design_points ||
-           (a.palpha == b.palpha && a.pbeta == b.pbeta && a.alpha == b.alpha && a.beta == b.beta);
-}
-
 std::uint64_t PlanList::Add(const PlanSnapshot& plan) {
     const auto same = std::find_if(entries_.begin(), entries_.end(),
-                                   [&](const PlanListEntry& e) { return SamePlan(e.plan, plan); });
+                                   [&](const PlanListEntry& e) { return e.plan == plan; });
     PlanListEntry entry;
     if (same != entries_.end()) {
         entry = *same;

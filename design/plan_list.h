@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "design/run_state.h"
+#include "design/plan_snapshot.h"
 
 namespace stp {
 
@@ -18,10 +18,6 @@ struct PlanListEntry {
     bool checked = true;
     int colour = 0;  // 0 … kPlanColours − 1
 };
-
-// Whether two snapshots describe the same plan with the same design points
-// and range: a second run of the same plan adds nothing new to compare.
-bool SamePlan(const PlanSnapshot& a, const PlanSnapshot& b);
 
 class PlanList {
 public:

@@ -4,11 +4,12 @@
 
 namespace stp {
 
-SingleNotation UsualNotation(std::int32_t n, std::int32_t c) {
-    return {n, c, static_cast<std::int64_t>(c) + 1};
+SingleNotation UsualNotation(const SinglePlan& plan) {
+    return {plan.n, plan.c, static_cast<std::int64_t>(plan.c) + 1};
 }
 
-DoubleNotation UsualNotation(std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2, std::int32_t c3) {
+DoubleNotation UsualNotation(const DoublePlan& plan) {
+    const auto [n1, n2, c1, c2, c3] = plan;
     return {n1, n2, c1, static_cast<std::int64_t>(c2) + 1, c3, static_cast<std::int64_t>(c3) + 1};
 }
 
@@ -23,9 +24,7 @@ std::string UsualNotationText(const DoubleNotation& plan) {
 }
 
 std::string UsualNotationText(const PlanSnapshot& plan) {
-    if (!plan.valid) return {};
-    if (plan.IsDouble()) return UsualNotationText(UsualNotation(plan.n1, plan.n2, plan.c1, plan.c2, plan.c3));
-    return UsualNotationText(UsualNotation(plan.n, plan.c));
+    return std::visit([](const auto& p) { return UsualNotationText(UsualNotation(p)); }, plan.plan);
 }
 
 }  // namespace stp

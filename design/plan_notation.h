@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "design/run_state.h"
+#include "design/plan_snapshot.h"
 
 namespace stp {
 
@@ -26,14 +26,14 @@ struct DoubleNotation {
     std::int64_t Re2 = 0;
 };
 
-SingleNotation UsualNotation(std::int32_t n, std::int32_t c);
-DoubleNotation UsualNotation(std::int32_t n1, std::int32_t n2, std::int32_t c1, std::int32_t c2, std::int32_t c3);
+SingleNotation UsualNotation(const SinglePlan& plan);
+DoubleNotation UsualNotation(const DoublePlan& plan);
 
 // "n = 80, Ac = 2, Re = 3"
 std::string UsualNotationText(const SingleNotation& plan);
 // "n1 = 50, Ac1 = 0, Re1 = 3; n2 = 100, Ac2 = 3, Re2 = 4"
 std::string UsualNotationText(const DoubleNotation& plan);
-// The plan of a snapshot in the usual notation; empty when it holds none.
+// The plan of a snapshot in the usual notation.
 std::string UsualNotationText(const PlanSnapshot& plan);
 
 }  // namespace stp

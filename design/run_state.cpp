@@ -1,6 +1,5 @@
 #include "design/run_state.h"
 
-
 namespace stp {
 
 namespace {
@@ -31,41 +30,6 @@ const std::string& SummaryLines::Get(int line) const {
 
 void SummaryLines::Reset() {
     for (auto& l : lines_) l.assign(1, ' ');
-}
-
-PlanSnapshot PlanSnapshot::Single(std::int32_t N, const SinglePlan& plan, double endwert) {
-    PlanSnapshot s;
-    s.valid = true;
-    s.kind = PlanKind::Single;
-    s.N = N;
-    s.n = plan.n;
-    s.c = plan.c;
-    s.endwert = endwert;
-    return s;
-}
-
-PlanSnapshot PlanSnapshot::Double(std::int32_t N, const DoublePlan& plan, double endwert) {
-    PlanSnapshot s;
-    s.valid = true;
-    s.kind = PlanKind::Double;
-    s.N = N;
-    s.n1 = plan.n1;
-    s.n2 = plan.n2;
-    s.c1 = plan.c1;
-    s.c2 = plan.c2;
-    s.c3 = plan.c3;
-    s.endwert = endwert;
-    return s;
-}
-
-PlanSnapshot PlanSnapshot::WithDesignPoints(double palpha_, double pbeta_, double alpha_, double beta_) const {
-    PlanSnapshot s = *this;
-    s.has_design_points = true;
-    s.palpha = palpha_;
-    s.pbeta = pbeta_;
-    s.alpha = alpha_;
-    s.beta = beta_;
-    return s;
 }
 
 std::array<std::string, 10> CopySummaryLines(const SummaryLines& summary) {

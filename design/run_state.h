@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "design/plan_snapshot.h"
 #include "design/printed_measures.h"
 #include "design/regional.h"
 #include "design/run_kinds.h"
 #include "stats/aoql.h"
-#include "stats/plan.h"
 #include "stats/workspace.h"
 
 namespace stp {
@@ -50,27 +50,6 @@ private:
 
 // Lines 1 to 7 of the summary and three lines of a single blank.
 std::array<std::string, 10> CopySummaryLines(const SummaryLines& summary);
-
-// The plan that the last run looked at, for the charts.
-struct PlanSnapshot {
-    bool valid = false;
-    PlanKind kind = PlanKind::Single;
-    std::int32_t N = 0;
-    std::int32_t n = 0, c = 0;                           // single plan
-    std::int32_t n1 = 0, n2 = 0, c1 = 0, c2 = 0, c3 = 0;  // double plan
-    bool has_design_points = false;
-    double palpha = 0.0, pbeta = 0.0, alpha = 0.0, beta = 0.0;
-    double endwert = 0.0;
-
-    static PlanSnapshot Single(std::int32_t N, const SinglePlan& plan, double endwert = 0.0);
-    static PlanSnapshot Double(std::int32_t N, const DoublePlan& plan, double endwert = 0.0);
-    // The same plan with the run's design points marked.
-    PlanSnapshot WithDesignPoints(double palpha, double pbeta, double alpha, double beta) const;
-
-    bool IsDouble() const { return kind == PlanKind::Double; }
-    SinglePlan AsSingle() const { return {n, c}; }
-    DoublePlan AsDouble() const { return {n1, n2, c1, c2, c3}; }
-};
 
 // The measures of the last plan that its run computed, with the lot
 // qualities it took them at: whoever asks for them again at the same
@@ -112,7 +91,9 @@ struct RunState {
     std::filesystem::path result_path = "erg.txt";
     // Whether the last run created the result file (the window then names it).
     bool result_written = false;
-    PlanSnapshot last_plan;
+    // The plan that the last run found or evaluated, for the charts; none
+    // when it ended without one.
+    std::optional<PlanSnapshot> last_plan;
     KnownMeasures last_measures;  // of last_plan; emptied with every plan remembered
 
     const std::string& Sep() const { return regional.decimal_separator; }

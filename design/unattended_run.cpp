@@ -52,11 +52,11 @@ bool EndedEarly(const RunOutcome& outcome, const GivenValuesDialog& dialog, Unat
 
 // The plan of a finished run and, where asked for, its measures.
 void AddPlan(RunState& state, UnattendedReport& report, bool with_measures) {
-    if (!state.last_plan.valid) return;
+    if (!state.last_plan) return;
     report.plan = state.last_plan;
     if (!with_measures) return;
     try {
-        report.measures = MeasurePlan(state.work, state.last_plan, state.params.palpha, state.params.pbeta,
+        report.measures = MeasurePlan(state.work, *state.last_plan, state.params.palpha, state.params.pbeta,
                                       &state.last_measures);
     } catch (const std::exception& e) {
         report.measures_error = e.what();
@@ -76,7 +76,7 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
     dialog.on_message = on_message;
 
     UnattendedReport report;
-    state.last_plan.valid = false;  // set again exactly when this run has a plan
+    state.last_plan.reset();  // set again exactly when this run has a plan
     RunOutcome outcome;
     bool ended_by_error = false;
     try {

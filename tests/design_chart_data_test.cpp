@@ -56,7 +56,7 @@ const std::vector<PlanSnapshot>& Plans() {
 // L(D / N) straight from the measures.
 double OCAt(Workspace& ws, const PlanSnapshot& s, std::int64_t D) {
     const double p = static_cast<double>(static_cast<long double>(D) / s.N);
-    return s.IsDouble() ? DoubleOC(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p) : SingleOC(ws, s.N, {s.n, s.c}, p);
+    return s.IsDouble() ? DoubleOC(ws, s.N, s.AsDouble(), p) : SingleOC(ws, s.N, s.AsSingle(), p);
 }
 
 TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
@@ -82,22 +82,22 @@ TEST(ChartDataTest, CurvesEqualTheMeasuresAtEveryGridPoint) {
                 curtailed = efforts.curtailed;
                 ASSERT_EQ(data.curtailed[i], curtailed) << "p = " << p;
                 ASSERT_EQ(data.uncurtailed[i], uncurtailed) << "p = " << p;
-                ASSERT_EQ(data.aoq[i], DoubleAOQ(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
-                ASSERT_EQ(data.oc[i], DoubleOC(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
-                ASSERT_EQ(data.ati[i], DoubleATI(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}, p)) << "p = " << p;
+                ASSERT_EQ(data.aoq[i], DoubleAOQ(ws, s.N, s.AsDouble(), p)) << "p = " << p;
+                ASSERT_EQ(data.oc[i], DoubleOC(ws, s.N, s.AsDouble(), p)) << "p = " << p;
+                ASSERT_EQ(data.ati[i], DoubleATI(ws, s.N, s.AsDouble(), p)) << "p = " << p;
             } else {
-                ASSERT_EQ(data.curtailed[i], SingleCurtailedEffort(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
-                ASSERT_EQ(data.aoq[i], SingleAOQ(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
-                ASSERT_EQ(data.oc[i], SingleOC(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
-                ASSERT_EQ(data.ati[i], SingleATI(ws, s.N, {s.n, s.c}, p)) << "p = " << p;
+                ASSERT_EQ(data.curtailed[i], SingleCurtailedEffort(ws, s.N, s.AsSingle(), p)) << "p = " << p;
+                ASSERT_EQ(data.aoq[i], SingleAOQ(ws, s.N, s.AsSingle(), p)) << "p = " << p;
+                ASSERT_EQ(data.oc[i], SingleOC(ws, s.N, s.AsSingle(), p)) << "p = " << p;
+                ASSERT_EQ(data.ati[i], SingleATI(ws, s.N, s.AsSingle(), p)) << "p = " << p;
             }
         }
         if (s.IsDouble()) {
             EXPECT_TRUE(data.has_aoql);
-            EXPECT_EQ(data.aoql, DoubleAOQL(ws, s.N, {s.n1, s.n2, s.c1, s.c2, s.c3}));
-        } else if (s.c < s.n) {
+            EXPECT_EQ(data.aoql, DoubleAOQL(ws, s.N, s.AsDouble()));
+        } else if (s.AsSingle().c < s.AsSingle().n) {
             EXPECT_TRUE(data.has_aoql);
-            EXPECT_EQ(data.aoql, SingleAOQL(ws, s.N, {s.n, s.c}));
+            EXPECT_EQ(data.aoql, SingleAOQL(ws, s.N, s.AsSingle()));
         } else {
             EXPECT_FALSE(data.has_aoql);
         }
@@ -265,9 +265,7 @@ TEST(ChartDataTest, RunErrorOfTheMeasuresReachesTheCaller) {
 }
 
 TEST(ChartDataTest, InvalidSnapshotGivesNoPoints) {
-    PlanSnapshot s = Single(4000, 196, 4);
-    s.valid = false;
-    EXPECT_TRUE(ComputeChartData(s).p.empty());
+    EXPECT_TRUE(ComputeChartData(PlanSnapshot{}).p.empty());
     EXPECT_TRUE(ComputeChartData(Single(0, 0, 0)).p.empty());
 }
 

@@ -268,7 +268,7 @@ TEST_F(OptimalPlanTest, SingleWithoutPlanSaysSoLikeTheDoubleSearch) {
     EXPECT_THAT(BodyLines(), ElementsAre("c= 0  n= 45  L(palpha)=  0.100000  L(pbeta)=  0.100000",
                                          "c= 1  n= 50  L(palpha)= -1.000000  L(pbeta)=  1.000000",
                                          "##### Keinen optimalen Plan gefunden!", ""));
-    EXPECT_FALSE(state.last_plan.valid) << "no plan for the charts";
+    EXPECT_FALSE(state.last_plan) << "no plan for the charts";
 }
 
 TEST_F(OptimalPlanTest, DoubleSearchOffersThePlanFoundToIndividualValues) {

@@ -44,8 +44,8 @@ protected:
     // The plan measured afresh, in a workspace of its own.
     PlanMeasures Fresh(double palpha, double pbeta) const {
         Workspace ws;
-        ws.SizeFor(state.last_plan.N);
-        return MeasurePlan(ws, state.last_plan, palpha, pbeta);
+        ws.SizeFor(state.last_plan->N);
+        return MeasurePlan(ws, *state.last_plan, palpha, pbeta);
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(PlanMeasuresTest, KnownMeasuresGiveTheBitsOfAFreshMeasurement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Run(c.kind, PrintLevel::None, c.mode, c.answers);
-        ASSERT_TRUE(state.last_plan.valid);
+        ASSERT_TRUE(state.last_plan.has_value());
         const KnownMeasures& known = state.last_measures;
         EXPECT_EQ(known.L_palpha.has_value(), c.knows_oc);
         EXPECT_TRUE(known.curtailed_effort_palpha && known.curtailed_effort_pbeta);
@@ -82,7 +82,7 @@ TEST_F(PlanMeasuresTest, KnownMeasuresGiveTheBitsOfAFreshMeasurement) {
         EXPECT_EQ(known.aoql.has_value(), known.aoql_p.has_value());
         EXPECT_EQ(known.effort_palpha.has_value(), c.kind == PlanKind::Double);
         const double palpha = state.params.palpha, pbeta = state.params.pbeta;
-        ExpectSameBits(MeasurePlan(state.work, state.last_plan, palpha, pbeta, &known), Fresh(palpha, pbeta));
+        ExpectSameBits(MeasurePlan(state.work, *state.last_plan, palpha, pbeta, &known), Fresh(palpha, pbeta));
     }
 }
 
@@ -101,26 +101,26 @@ TEST_F(PlanMeasuresTest, KnownMeasuresServeOnlyTheirPlanAndQualities) {
         KnownMeasures marked = state.last_measures;
         marked.aoql = 0.123456789;
         marked.curtailed_effort_pbeta = 4321.5;
-        const PlanMeasures m = MeasurePlan(state.work, state.last_plan, marked.palpha, marked.pbeta, &marked);
+        const PlanMeasures m = MeasurePlan(state.work, *state.last_plan, marked.palpha, marked.pbeta, &marked);
         EXPECT_EQ(m.aoql, 0.123456789);
         EXPECT_EQ(m.curtailed_effort_pbeta, 4321.5);
     }
     {
         SCOPED_TRACE("other qualities");
-        ExpectSameBits(MeasurePlan(state.work, state.last_plan, 0.02, 0.04, &state.last_measures), Fresh(0.02, 0.04));
-        ExpectSameBits(MeasurePlan(state.work, state.last_plan, 0.01, 0.05, &state.last_measures), Fresh(0.01, 0.05));
+        ExpectSameBits(MeasurePlan(state.work, *state.last_plan, 0.02, 0.04, &state.last_measures), Fresh(0.02, 0.04));
+        ExpectSameBits(MeasurePlan(state.work, *state.last_plan, 0.01, 0.05, &state.last_measures), Fresh(0.01, 0.05));
     }
     {
         SCOPED_TRACE("a table of another plan");
         Run(PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables,
             {Ok(), V(0.2), V(4), V(40), V(80), V(0), V(2), V(3)});
-        ASSERT_TRUE(state.last_plan.valid);
-        ASSERT_EQ(state.last_plan.n1, 40);
+        ASSERT_TRUE(state.last_plan.has_value());
+        ASSERT_EQ(state.last_plan->AsDouble().n1, 40);
         const KnownMeasures& known = state.last_measures;
         EXPECT_FALSE(known.L_palpha || known.L_pbeta || known.effort_palpha || known.effort_pbeta ||
                      known.curtailed_effort_palpha || known.curtailed_effort_pbeta || known.aoql || known.aoql_p);
         const double palpha = state.params.palpha, pbeta = state.params.pbeta;
-        ExpectSameBits(MeasurePlan(state.work, state.last_plan, palpha, pbeta, &known), Fresh(palpha, pbeta));
+        ExpectSameBits(MeasurePlan(state.work, *state.last_plan, palpha, pbeta, &known), Fresh(palpha, pbeta));
     }
 }
 

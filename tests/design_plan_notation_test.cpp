@@ -22,7 +22,7 @@ TEST(PlanNotationTest, SinglePlans) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const SingleNotation s = UsualNotation(c.n, c.c);
+        const SingleNotation s = UsualNotation(SinglePlan{c.n, c.c});
         EXPECT_EQ(s.n, c.n);
         EXPECT_EQ(s.Ac, c.c);
         EXPECT_EQ(s.Re, c.Re);
@@ -42,7 +42,7 @@ TEST(PlanNotationTest, DoublePlansRejectAfterTheFirstSampleBeyondC2) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const DoubleNotation d = UsualNotation(c.n1, c.n2, c.c1, c.c2, c.c3);
+        const DoubleNotation d = UsualNotation(DoublePlan{c.n1, c.n2, c.c1, c.c2, c.c3});
         EXPECT_EQ(d.n1, c.n1);
         EXPECT_EQ(d.n2, c.n2);
         EXPECT_EQ(d.Ac1, c.c1);
@@ -53,8 +53,6 @@ TEST(PlanNotationTest, DoublePlansRejectAfterTheFirstSampleBeyondC2) {
         EXPECT_EQ(UsualNotationText(PlanSnapshot::Double(4000, DoublePlan{c.n1, c.n2, c.c1, c.c2, c.c3})), c.text);
     }
 }
-
-TEST(PlanNotationTest, NoPlanHasNoText) { EXPECT_EQ(UsualNotationText(PlanSnapshot{}), ""); }
 
 }  // namespace
 }  // namespace stp

@@ -163,7 +163,7 @@ TEST_F(PrintedEffortsRunTest, ValuesOfALargeDoublePlanShowTheComputedDigits) {
     EXPECT_EQ(state.summary.Get(6), kMaximumOutgoing + FormatReal(4, aoql.value, sep));
     // printed from their enclosures, so not known to the report
     EXPECT_FALSE(known.curtailed_effort_palpha || known.curtailed_effort_pbeta || known.aoql);
-    const PlanMeasures report = MeasurePlan(state.work, state.last_plan, palpha, pbeta, &known);
+    const PlanMeasures report = MeasurePlan(state.work, *state.last_plan, palpha, pbeta, &known);
     EXPECT_EQ(Bits(report.curtailed_effort_palpha), Bits(at_palpha.curtailed));
     EXPECT_EQ(Bits(report.curtailed_effort_pbeta), Bits(at_pbeta.curtailed));
     EXPECT_EQ(Bits(report.aoql), Bits(aoql.value));

@@ -140,7 +140,7 @@ TEST_F(RefusedPlanTest, NothingIsComputedWrittenOrRemembered) {
                 answers = {V(c.N), Ok(), Ok()};  // Endwert 0.5, nstuetz as before
             answers.insert(answers.end(), c.plan.begin(), c.plan.end());
             WriteFile("old");
-            state.last_plan = PlanSnapshot{};
+            state.last_plan.reset();
             RunControl control;
             state.work.control = &control;
             auto dialog = Run(c.kind, PrintLevel::None, mode, answers);
@@ -149,7 +149,7 @@ TEST_F(RefusedPlanTest, NothingIsComputedWrittenOrRemembered) {
             EXPECT_THAT(dialog.messages, ElementsAre("++++ falsche Eingabe"));
             EXPECT_EQ(control.Status(), "") << "a computation began";
             EXPECT_THAT(Summary(), ElementsAre(" ", " ", " ", " ", " ", " ", " "));
-            EXPECT_FALSE(state.last_plan.valid) << "the refused plan reached the charts";
+            EXPECT_FALSE(state.last_plan.has_value()) << "the refused plan reached the charts";
             if (mode == CalcMode::IndividualValues)
                 EXPECT_EQ(FileText(), "old");
             else
@@ -189,8 +189,8 @@ TEST_F(RefusedPlanTest, PlansOnTheBordersAreEvaluated) {
     EXPECT_EQ(state.summary.Get(2), "n= 99  c= 0  L(palpha)= " + FormatReal(6, SingleOC(ws, 100, SinglePlan{99, 0}, 0.01), sep) +
                                         "  L(pbeta)= " + FormatReal(6, SingleOC(ws, 100, SinglePlan{99, 0}, 0.04), sep));
     EXPECT_EQ(state.summary.Get(4), "maximaler Durchschlupf:" + FormatReal(4, SingleAOQL(ws, 100, SinglePlan{99, 0}), sep));
-    EXPECT_TRUE(state.last_plan.valid);
-    EXPECT_EQ(state.last_plan.n, 99);
+    EXPECT_TRUE(state.last_plan.has_value());
+    EXPECT_EQ(state.last_plan->AsSingle().n, 99);
 
     // "Einzelwerte": n1 + n2 = N − 1 with c1 = 0.
     none = Run(PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues, {Ok(), Ok(), V(100), V(50), V(49), V(0), V(1), V(2)});
@@ -199,8 +199,8 @@ TEST_F(RefusedPlanTest, PlansOnTheBordersAreEvaluated) {
                                         "  L(pbeta)= " + GeneralText(DoubleOC(ws, 100, DoublePlan{50, 49, 0, 1, 2}, 0.04), sep));
     EXPECT_EQ(state.summary.Get(6),
               "maximaler Durchschlupf:" + FormatReal(4, DoubleAOQL(ws, 100, DoublePlan{50, 49, 0, 1, 2}), sep));
-    EXPECT_TRUE(state.last_plan.valid);
-    EXPECT_EQ(state.last_plan.n2, 49);
+    EXPECT_TRUE(state.last_plan.has_value());
+    EXPECT_EQ(state.last_plan->AsDouble().n2, 49);
 
     // "Funktionen": the same borders, and c2 = n1, c3 = n1 + n2, which the
     // measures take although "Einzelwerte" asks for less.
@@ -229,7 +229,7 @@ TEST_F(RefusedPlanTest, PlansOnTheBordersAreEvaluated) {
         EXPECT_EQ(body[t.kind == PlanKind::Single ? head : head + 1], t.row);
         EXPECT_EQ(body.back(), "");
         EXPECT_EQ(state.summary.Get(1), kDone);
-        EXPECT_TRUE(state.last_plan.valid);
+        EXPECT_TRUE(state.last_plan.has_value());
     }
 }
 

@@ -51,8 +51,8 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 ChartWindow* chart = window_->Charts();
-                return chart && !chart->Busy() && chart->Data().Size() > 0 && chart->Data().plan.valid &&
-                       chart->Data().plan.kind == PlanKind::Single && chart->Data().plan.n == n && chart->Data().plan.c == c;
+                return chart && !chart->Busy() && chart->Data().Size() > 0 && chart->Data().plan.Kind() == PlanKind::Single &&
+                       chart->Data().plan.AsSingle() == SinglePlan{n, c};
             },
             kChartWait);
     }
@@ -134,7 +134,7 @@ TEST_F(ChartMenuTest, ChartWindowOpensFromTheMenuAndFollowsLaterRuns) {
     chart->close();
     IndividualSingle("60", "0");
     QTest::qWait(50);
-    EXPECT_EQ(chart->Data().plan.n, 80);
+    EXPECT_EQ(chart->Data().plan.AsSingle().n, 80);
     Action("kennlinien")->trigger();
     EXPECT_TRUE(chart->isVisible());
     EXPECT_TRUE(ChartShows(60, 0));
@@ -190,10 +190,10 @@ TEST_F(ChartMenuTest, RefusedPlansNeverReachTheChartWindow) {
     QTest::qWait(100);
     EXPECT_EQ(ready.count(), 0);
     EXPECT_EQ(failed.count(), 0);
-    EXPECT_EQ(chart->Data().plan.kind, PlanKind::Single);
+    EXPECT_EQ(chart->Data().plan.Kind(), PlanKind::Single);
     EXPECT_EQ(chart->Data().plan.N, 500);
-    EXPECT_EQ(chart->Data().plan.n, 50);
-    EXPECT_EQ(chart->Data().plan.c, 1);
+    EXPECT_EQ(chart->Data().plan.AsSingle().n, 50);
+    EXPECT_EQ(chart->Data().plan.AsSingle().c, 1);
 
     // Reopened from the menu, it still shows the last plan that was evaluated.
     chart->close();

@@ -186,11 +186,11 @@ TEST_F(ChartWindowTest, EachNewPlanJoinsTheListAndOnlyTheLastDrawingArrives) {
     QTest::qWait(300);  // time for a late result of the drawing it replaced
     EXPECT_EQ(ready.count(), 1);
     // the newest plan first, the earlier ones still drawn beside it
-    EXPECT_EQ(window_->Data().plan.kind, PlanKind::Double);
+    EXPECT_EQ(window_->Data().plan.Kind(), PlanKind::Double);
     const std::vector<ChartData> drawn = window_->DrawnData();
     ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[1].plan.n, 800);
-    EXPECT_EQ(drawn[2].plan.n, 50);
+    EXPECT_EQ(drawn[1].plan.AsSingle().n, 800);
+    EXPECT_EQ(drawn[2].plan.AsSingle().n, 50);
     EXPECT_EQ(SeriesOf<QScatterSeries>(window_->OcView()).size(), 2u);
     int oc_curves = 0;
     for (QLineSeries* s : SeriesOf<QLineSeries>(window_->OcView())) oc_curves += s->name().startsWith("L(p)");
@@ -339,7 +339,7 @@ TEST_F(ChartWindowTest, ComputationErrorIsReportedInTheWindow) {
     EXPECT_TRUE(status->text().contains(QStringLiteral("Einfachplan N = 10: n = 4, c = 20")));
     // the failed plan draws nothing; the plan before stays on show alone
     ASSERT_EQ(window_->DrawnData().size(), 1u);
-    EXPECT_EQ(window_->Data().plan.n, 50);
+    EXPECT_EQ(window_->Data().plan.AsSingle().n, 50);
     EXPECT_EQ(SeriesOf<QLineSeries>(window_->OcView()).size(), 1u);
     EXPECT_TRUE(window_->OcView()->chart()->title().contains(QStringLiteral("Einfachplan N = 1000: n = 50, c = 2")));
     EXPECT_TRUE(window_->findChild<QAction*>(QStringLiteral("ExportCsv"))->isEnabled());

@@ -132,14 +132,14 @@ TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     EXPECT_EQ(second, QStringLiteral("Einfachplan N = 2500: n = 125, c = 3 (n = 125, Ac = 3, Re = 4)"));
     for (int row : {0, 1}) EXPECT_EQ(plans->data(plans->index(row), Qt::CheckStateRole).toInt(), Qt::Checked);
     const std::vector<ChartData> drawn = chart->DrawnData();
-    EXPECT_EQ(drawn[0].plan.kind, PlanKind::Double);
-    EXPECT_EQ(drawn[1].plan.kind, PlanKind::Single);
+    EXPECT_EQ(drawn[0].plan.Kind(), PlanKind::Double);
+    EXPECT_EQ(drawn[1].plan.Kind(), PlanKind::Single);
     // the points of the run with alpha and beta of the parameters
-    EXPECT_TRUE(drawn[1].plan.has_design_points);
-    EXPECT_EQ(drawn[1].plan.palpha, 0.005);
-    EXPECT_EQ(drawn[1].plan.pbeta, 0.03);
-    EXPECT_EQ(drawn[1].plan.alpha, 0.05);
-    EXPECT_EQ(drawn[1].plan.beta, 0.1);
+    ASSERT_TRUE(drawn[1].plan.design);
+    EXPECT_EQ(drawn[1].plan.design->palpha, 0.005);
+    EXPECT_EQ(drawn[1].plan.design->pbeta, 0.03);
+    EXPECT_EQ(drawn[1].plan.design->alpha, 0.05);
+    EXPECT_EQ(drawn[1].plan.design->beta, 0.1);
 
     // Every chart draws both plans, one colour per plan throughout.
     struct Want {
@@ -175,7 +175,7 @@ TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     ASSERT_TRUE(WaitDrawn(chart, 1));
     EXPECT_EQ(Curves(chart->OcView(), QStringLiteral("L(p)")).size(), 1u);
     EXPECT_EQ(Curves(chart->AtiView(), QStringLiteral("ATI(p)")).size(), 1u);
-    EXPECT_EQ(chart->Data().plan.kind, PlanKind::Double);
+    EXPECT_EQ(chart->Data().plan.Kind(), PlanKind::Double);
     EXPECT_EQ(chart->Table()->rowCount(), 1);
 
     // Removing a plan takes it out of the list.
@@ -183,7 +183,7 @@ TEST_F(PlanCompareTest, TwoRunsPutTwoPlansInTheListAndEveryChartDrawsBoth) {
     QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("RemovePlan")), Qt::LeftButton);
     EXPECT_EQ(plans->rowCount(), 1);
     ASSERT_TRUE(WaitDrawn(chart, 1));
-    EXPECT_EQ(chart->Data().plan.kind, PlanKind::Double);
+    EXPECT_EQ(chart->Data().plan.Kind(), PlanKind::Double);
 }
 
 TEST_F(PlanCompareTest, TheTableShowsTheVerdictsAndTheMeasuresValues) {

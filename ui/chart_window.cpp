@@ -720,11 +720,12 @@ void ChartWindow::FillOcChart(QChart* chart) const {
         const ChartData& d = *drawn_[i].data;
         const QColor colour = PlanListModel::Colour(drawn_[i].colour);
         AddCurve(chart, d, kCurveOC, static_cast<int>(i), colour, several);
-        if (!d.plan.has_design_points) continue;
+        if (!d.plan.design) continue;
+        const DesignPoints& design = *d.plan.design;
         const struct {
             const char* name;
             double p, value;
-        } marks[] = {{kProducerPoint, d.plan.palpha, 1.0 - d.plan.alpha}, {kConsumerPoint, d.plan.pbeta, d.plan.beta}};
+        } marks[] = {{kProducerPoint, design.palpha, 1.0 - design.alpha}, {kConsumerPoint, design.pbeta, design.beta}};
         for (const auto& m : marks) {
             // plans of one design share their points: one mark each
             if (marked.contains(QPointF(m.p, m.value))) continue;
@@ -1047,8 +1048,12 @@ bool ChartWindow::ExportTableCsv(const QString& path) {
         for (int c = 0; c < kTableColumnCount; ++c) {
             fields << CsvField(rows[r][static_cast<std::size_t>(c)]);
             if (c != 1) continue;
-            for (double v : {plan.palpha, plan.pbeta, plan.alpha, plan.beta})
-                fields << (plan.has_design_points ? Q(DesignValueText(v, decimal_separator_)) : Q(kNoValue));
+            if (!plan.design) {
+                for (int i = 0; i < 4; ++i) fields << Q(kNoValue);
+                continue;
+            }
+            for (double v : {plan.design->palpha, plan.design->pbeta, plan.design->alpha, plan.design->beta})
+                fields << Q(DesignValueText(v, decimal_separator_));
         }
         out += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }

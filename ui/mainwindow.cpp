@@ -307,7 +307,7 @@ void MainWindow::RunCommand(CalcMode mode) {
     // Whether this run has a plan shows in last_plan afterwards; a run without
     // one gets the earlier plan back.
     plan_before_ = state_.last_plan;
-    state_.last_plan.valid = false;
+    state_.last_plan.reset();
 
     control_ = std::make_unique<RunControl>();
     state_.work.control = control_.get();
@@ -378,9 +378,9 @@ void MainWindow::FinishRun(bool closing) {
                                                                : kRunFinishedStatus));
     }
 
-    if (state_.last_plan.valid) {
+    if (state_.last_plan) {
         // An open chart window draws it at once, a closed one when it opens.
-        plans_->AddPlan(state_.last_plan);
+        plans_->AddPlan(*state_.last_plan);
     } else {
         state_.last_plan = plan_before_;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -144,7 +145,7 @@ private:
     std::string run_error_;  // written by the worker, read after it has ended
     bool run_failed_ = false;
     std::string run_refusal_;  // the message of a refused value; written by the worker like run_error_
-    PlanSnapshot plan_before_;
+    std::optional<PlanSnapshot> plan_before_;
     QTimer* run_timer_ = nullptr;
     QElapsedTimer clock_;
     qint64 paused_ms_ = 0;

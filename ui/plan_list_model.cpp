@@ -17,10 +17,11 @@ QString PlanLabel(const PlanSnapshot& plan) {
 }
 
 QString DesignPointsLabel(const PlanSnapshot& plan, const std::string& sep) {
-    if (!plan.has_design_points) return QString::fromUtf8(kNoDesignPoints);
-    return QString::fromStdString("palpha = " + DesignValueText(plan.palpha, sep) + "; pbeta = " +
-                                  DesignValueText(plan.pbeta, sep) + "; alpha = " +
-                                  DesignValueText(plan.alpha, sep) + "; beta = " + DesignValueText(plan.beta, sep));
+    if (!plan.design) return QString::fromUtf8(kNoDesignPoints);
+    const DesignPoints& d = *plan.design;
+    return QString::fromStdString("palpha = " + DesignValueText(d.palpha, sep) + "; pbeta = " +
+                                  DesignValueText(d.pbeta, sep) + "; alpha = " + DesignValueText(d.alpha, sep) +
+                                  "; beta = " + DesignValueText(d.beta, sep));
 }
 
 PlanListModel::PlanListModel(std::string decimal_separator, QObject* parent)
