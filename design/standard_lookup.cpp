@@ -90,8 +90,8 @@ DoublePlan MeasuredDoublePlan(const TablePlan& plan) {
     return {plan.n1, plan.n2, plan.Ac1, plan.Re1 - 1, plan.Re2 - 1};
 }
 
-PlanSnapshot SnapshotOf(const StandardLookup& lookup) {
-    if (lookup.full_inspection) return {};
+std::optional<PlanSnapshot> SnapshotOf(const StandardLookup& lookup) {
+    if (lookup.full_inspection) return std::nullopt;
     const std::int32_t N = lookup.request.N;
     if (lookup.plan.kind == PlanKind::Double) return PlanSnapshot::Double(N, MeasuredDoublePlan(lookup.plan));
     return PlanSnapshot::Single(N, MeasuredSinglePlan(lookup.plan));
@@ -118,7 +118,7 @@ std::optional<std::string> WhyNoMeasures(const StandardLookup& lookup) {
                "fehlerhaften Einheiten (Anteil höchstens 10 %), deshalb werden keine berechnet.";
     if (lookup.full_inspection)
         return "100-%-Prüfung: jede Einheit des Loses wird geprüft, es gibt keine Kenngrößen einer Stichprobe.";
-    const PlanSnapshot plan = SnapshotOf(lookup);
+    const PlanSnapshot plan = *SnapshotOf(lookup);  // a sample: the lot is not inspected in full
     const bool evaluable = plan.IsDouble() ? DoublePlanEvaluable(plan.N, plan.AsDouble())
                                            : SinglePlanEvaluable(plan.N, plan.AsSingle());
     if (!evaluable)

@@ -75,14 +75,14 @@ bool HasReducedGap(const TablePlan& plan);
 SinglePlan MeasuredSinglePlan(const TablePlan& plan);
 DoublePlan MeasuredDoublePlan(const TablePlan& plan);
 // The looked-up plan as the chart window and the measures take a plan;
-// not valid where the lot is inspected in full.
-PlanSnapshot SnapshotOf(const StandardLookup& lookup);
+// none where the lot is inspected in full.
+std::optional<PlanSnapshot> SnapshotOf(const StandardLookup& lookup);
 
 // The lot fraction nonconforming at the AQL (AQL / 100), where the measures
 // are taken as the producer's point.
 double AqlFraction(int aql_column);
 // Why the looked-up plan has no measures for its lot, in the user's words;
-// none where MeasurePlan can evaluate SnapshotOf(lookup) at AqlFraction.
+// none where MeasurePlan can evaluate *SnapshotOf(lookup) at AqlFraction.
 std::optional<std::string> WhyNoMeasures(const StandardLookup& lookup);
 
 // German names as the texts use them: "normale", "verschärfte", "reduzierte"

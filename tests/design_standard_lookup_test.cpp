@@ -169,17 +169,18 @@ TEST(StandardLookup, MeasuredPlanCountsTheReducedGapAsAccepted) {
     EXPECT_EQ(MeasuredDoublePlan(Double(2, 0, 2, 0, 2)), (DoublePlan{2, 2, 0, 1, 1}));
 
     const StandardLookup single = LookUpStandardPlan({4000, InspectionLevel::II, Column("1.0"), Red, S});
-    const PlanSnapshot snapshot = SnapshotOf(single);
-    ASSERT_TRUE(snapshot.valid);
+    const std::optional<PlanSnapshot> found = SnapshotOf(single);
+    ASSERT_TRUE(found);
+    const PlanSnapshot& snapshot = *found;
     EXPECT_FALSE(snapshot.IsDouble());
     EXPECT_EQ(snapshot.N, 4000);
     EXPECT_EQ(snapshot.AsSingle(), (SinglePlan{80, 4}));
 
     const StandardLookup star = LookUpStandardPlan({4000, InspectionLevel::II, Column("0.065"), Nor, D});
-    EXPECT_FALSE(SnapshotOf(star).IsDouble()) << "\"*\" measures the single plan";
+    EXPECT_FALSE(SnapshotOf(star)->IsDouble()) << "\"*\" measures the single plan";
 
     const StandardLookup full = LookUpStandardPlan({50, InspectionLevel::II, Column("0.10"), Nor, S});
-    EXPECT_FALSE(SnapshotOf(full).valid);
+    EXPECT_FALSE(SnapshotOf(full));
 }
 
 TEST(StandardLookup, AqlFractionHasTheBitsOfTheTypedValue) {
