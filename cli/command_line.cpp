@@ -14,6 +14,8 @@
 #include "cli/design_table.h"
 #include "cli/number_csv.h"
 #include "cli/run_report.h"
+#include "cli/standard_command.h"
+#include "cli/switching_command.h"
 #include "design/number_texts.h"
 #include "design/unattended_run.h"
 
@@ -187,7 +189,8 @@ int TableCommand(const TableOptions& options, Console& console) {
 bool IsCommandLine(int argc, const char* const* argv) {
     if (argc < 2 || argv[1] == nullptr) return false;
     const std::string command = argv[1];
-    return command == kRunCommand || command == kTableCommand;
+    return command == kRunCommand || command == kTableCommand || command == kStandardCommand ||
+           command == kSwitchingCommand;
 }
 
 int CommandLineMain(int argc, const char* const* argv, Console& console) {
@@ -222,6 +225,11 @@ int CommandLineMain(int argc, const char* const* argv, Console& console) {
     table->add_option("--threads", table_options.threads, "Anzahl paralleler Rechnungen (Vorgabe: alle Kerne)")
         ->check(CLI::PositiveNumber);
 
+    StandardOptions standard_options;
+    CLI::App* standard = AddStandardCommand(app, standard_options);
+    SwitchingOptions switching_options;
+    CLI::App* switching = AddSwitchingCommand(app, switching_options);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -229,6 +237,8 @@ int CommandLineMain(int argc, const char* const* argv, Console& console) {
         return status == 0 ? kExitFinished : kExitUsage;
     }
     if (run->parsed()) return RunCommand(run_options, console);
+    if (standard->parsed()) return StandardCommand(standard_options, console);
+    if (switching->parsed()) return SwitchingCommand(switching_options, console);
     return TableCommand(table_options, console);
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kNoPlan = "kein Plan";
 
+}  // namespace
+
 using Json = nlohmann::ordered_json;
 
 Json PlanJson(const PlanSnapshot& plan) {
@@ -54,8 +56,6 @@ Json MeasuresJson(const PlanMeasures& m) {
     j["aoql_p"] = m.aoql_p;
     return j;
 }
-
-}  // namespace
 
 std::string PlanKindName(PlanKind kind) { return kind == PlanKind::Double ? "double" : "single"; }
 

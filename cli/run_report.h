@@ -17,6 +17,10 @@ std::string ModeName(CalcMode mode);
 // 1, 2, 3 as "--print" takes them.
 int PrintNumber(PrintLevel level);
 
+// The plan and its measures as the report shows them.
+nlohmann::ordered_json PlanJson(const PlanSnapshot& plan);
+nlohmann::ordered_json MeasuresJson(const PlanMeasures& measures);
+
 // The whole report of a finished run.
 nlohmann::ordered_json ReportJson(const UnattendedRequest& request, const UnattendedReport& report);
 

@@ -235,4 +235,21 @@ std::vector<std::string> ExplainLookup(const StandardLookup& lookup, const std::
     return lines;
 }
 
+std::vector<std::string> StandardMeasureLines(const PlanMeasures& m, bool with_pbeta, const std::string& sep) {
+    const auto at = [&](double p) { return "p = " + GeneralText(p, sep); };
+    std::vector<std::string> lines;
+    lines.push_back("Annahmewahrscheinlichkeit bei der AQL (" + at(m.palpha) + "): L = " + FormatReal(6, m.L_palpha, sep));
+    if (with_pbeta) lines.push_back("Annahmewahrscheinlichkeit bei " + at(m.pbeta) + ": L = " + FormatReal(6, m.L_pbeta, sep));
+    const auto efforts = [&](const std::string& label, double at_palpha, double at_pbeta) {
+        std::string line = label + " bei " + at(m.palpha) + ": " + OneDecimalText(at_palpha, sep);
+        if (with_pbeta) line += ", bei " + at(m.pbeta) + ": " + OneDecimalText(at_pbeta, sep);
+        lines.push_back(line);
+    };
+    if (m.effort_palpha && m.effort_pbeta)
+        efforts("Prüfaufwand nicht abbrechende Kontrolle", *m.effort_palpha, *m.effort_pbeta);
+    efforts("Prüfaufwand abbrechende Kontrolle", m.curtailed_effort_palpha, m.curtailed_effort_pbeta);
+    lines.push_back("maximaler Durchschlupf: " + FormatReal(4, m.aoql, sep) + " bei " + at(m.aoql_p));
+    return lines;
+}
+
 }  // namespace stp

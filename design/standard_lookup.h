@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "design/plan_measures.h"
 #include "design/run_state.h"
 #include "design/standard_tables.h"
 #include "stats/plan.h"
@@ -98,5 +99,11 @@ std::string TablePlanText(const TablePlan& plan);
 // The look-up in words, line by line: the code letter, the table, every
 // arrow followed, the conventions used, the plan and what it means.
 std::vector<std::string> ExplainLookup(const StandardLookup& lookup, const std::string& sep);
+
+// The measures of a looked-up plan in words: L at the AQL and, where
+// `with_pbeta`, at the consumer's quality, the inspection efforts and the
+// AOQL, in the number texts of "Einzelwerte".
+std::vector<std::string> StandardMeasureLines(const PlanMeasures& measures, bool with_pbeta,
+                                              const std::string& sep);
 
 }  // namespace stp
