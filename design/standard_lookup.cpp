@@ -24,15 +24,7 @@ std::size_t RowOf(std::span<const MasterRow> rows, char letter) {
 bool HoldsPlan(const MasterCell& cell) { return cell.kind == CellKind::Plan || cell.kind == CellKind::UseSingle; }
 
 TablePlan PlanOf(PlanKind kind, const MasterRow& row, const MasterCell& cell) {
-    TablePlan plan;
-    plan.kind = kind;
-    plan.n1 = row.n1;
-    plan.n2 = row.n2;
-    plan.Ac1 = cell.Ac1;
-    plan.Re1 = cell.Re1;
-    plan.Ac2 = cell.Ac2;
-    plan.Re2 = cell.Re2;
-    return plan;
+    return {kind, row.n1, row.n2, cell.Ac1, cell.Re1, cell.Ac2, cell.Re2};
 }
 
 std::int64_t LargestSample(const TablePlan& plan) {
