@@ -91,7 +91,7 @@ int StandardCommand(const StandardOptions& options, Console& console) {
         Workspace ws;
         ws.SizeFor(*N);
         try {
-            measures = MeasurePlan(ws, SnapshotOf(lookup), palpha, pbeta.value_or(palpha));
+            measures = MeasurePlan(ws, *SnapshotOf(lookup), palpha, pbeta.value_or(palpha));
         } catch (const RunError& e) {
             console.err << e.what() << '\n';
             return kExitRunError;

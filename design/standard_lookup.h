@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "design/plan_measures.h"
-#include "design/run_state.h"
+#include "design/plan_snapshot.h"
 #include "design/standard_tables.h"
 #include "stats/plan.h"
 
