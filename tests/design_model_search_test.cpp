@@ -158,9 +158,10 @@ TEST(ModelSearch, DoublePlanIsTheSmallestOfItsFamily) {
                     for (const Combination& k : CombinationsOf(c2, faktor)) {
                         std::int32_t n = c2;
                         while (n < found.best.n && !below_beta(k, n)) ++n;
-                        if (n < found.best.n)
+                        if (n < found.best.n) {
                             EXPECT_FALSE(meets_producer(k, n)) << "c1 = " << k.c1 << ", c2 = " << k.c2
                                                                 << ", c3 = " << k.c3 << ", n = " << n;
+                        }
                         if (below_beta(k, found.best.n) && meets_producer(k, found.best.n)) at_size.push_back(k);
                     }
                 // and of those that meet them at the size found, the walk's is the first

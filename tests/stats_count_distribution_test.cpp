@@ -96,12 +96,14 @@ TEST(CountDistribution, BinomialSmallSamplesExactly) {
         for (int k = 0; k <= 8; ++k) {
             const double p = k / 8.0;
             std::vector<cpp_rational> point(static_cast<std::size_t>(n) + 1);
+            const cpp_rational bad = cpp_rational(k) / 8;
+            const cpp_rational good = 1 - bad;
             cpp_int choose = 1;
             for (std::int64_t x = 0; x <= n; ++x) {
                 if (x > 0) choose = choose * (n - x + 1) / x;
                 cpp_rational v = cpp_rational(choose);
-                for (std::int64_t i = 0; i < x; ++i) v *= cpp_rational(k, 8);
-                for (std::int64_t i = x; i < n; ++i) v *= cpp_rational(8 - k, 8);
+                for (std::int64_t i = 0; i < x; ++i) v *= bad;
+                for (std::int64_t i = x; i < n; ++i) v *= good;
                 point[static_cast<std::size_t>(x)] = v;
             }
             cpp_rational lower = 0;

@@ -131,7 +131,7 @@ TEST(ProcessPlans, BinomialSinglePlansAgainstEveryItemSequence) {
         for (int k = 0; k <= 8; ++k) {
             const double p = k / 8.0;
             SCOPED_TRACE(::testing::Message() << "n = " << plan.n << ", c = " << plan.c << ", p = " << p);
-            const Enumerated e = EnumerateSingle(N, plan, cpp_rational(k, 8));
+            const Enumerated e = EnumerateSingle(N, plan, cpp_rational(k) / 8);
             const Acceptance a = ProcessSingleAcceptance(Model::Binomial, N, plan, p);
             ExpectNear(a.accept, e.accept, "L");
             ExpectNear(a.reject, e.reject, "1 - L");
@@ -149,7 +149,7 @@ TEST(ProcessPlans, BinomialDoublePlansAgainstEveryItemSequence) {
             const double p = k / 8.0;
             SCOPED_TRACE(::testing::Message() << "plan " << plan.n1 << "/" << plan.n2 << " " << plan.c1 << ","
                                               << plan.c2 << "," << plan.c3 << ", p = " << p);
-            const Enumerated e = EnumerateDouble(N, plan, cpp_rational(k, 8));
+            const Enumerated e = EnumerateDouble(N, plan, cpp_rational(k) / 8);
             const Acceptance a = ProcessDoubleAcceptance(Model::Binomial, N, plan, p);
             ExpectNear(a.accept, e.accept, "L");
             ExpectNear(a.reject, e.reject, "1 - L");
