@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "design/number_texts.h"
+#include "design/unmeetable_points.h"
 
 namespace stp {
 
@@ -158,6 +159,11 @@ RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, Pr
     state.result_written = false;
     std::string refusal;
     if (!PromptDesign(dialog, p, mode, refusal)) return RunOutcome::Cancelled();
+    // A search for points that no plan can meet would walk every plan of
+    // the lot in vain: refused before anything is sized or written.
+    if (mode == CalcMode::OptimalPlan && refusal.empty())
+        if (auto reason = UnmeetablePoints(kind, {p.N, p.palpha, p.pbeta, p.alpha, p.beta}, state.Sep()))
+            refusal = std::move(*reason);
     if (!refusal.empty()) {
         dialog.ShowMessage(refusal);
         return RunOutcome::Refused(refusal);

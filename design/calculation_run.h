@@ -49,7 +49,7 @@ struct RunContext {
     const std::string& Sep() const { return state.regional.decimal_separator; }
     bool Writes() const { return file.IsOpen(); }
     // Shows `text` in a message box and ends the calculation as refused.
-    RunOutcome Refuse(const char* text) {
+    RunOutcome Refuse(const std::string& text) {
         dialog.ShowMessage(text);
         return RunOutcome::Refused(text);
     }

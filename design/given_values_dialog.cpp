@@ -18,7 +18,7 @@ bool GivenValuesDialog::Refuse(const std::string& prompt, const std::string& tex
 bool GivenValuesDialog::PromptReal(const std::string& text, double& value, double lower, double upper) {
     if (refusal_) return false;
     if (const std::string* given = GivenFor(text)) {
-        if (auto reason = PromptTextRefusal(*given, ValueKind::Real, lower, upper, sep_))
+        if (auto reason = PromptInputRefusal(text, *given, ValueKind::Real, lower, upper, sep_))
             return Refuse(text, *given, std::move(*reason));
         value = *ParseRealText(*given, sep_);
     }
@@ -30,7 +30,7 @@ bool GivenValuesDialog::PromptInteger(const std::string& text, std::int32_t& val
                                       std::int32_t upper) {
     if (refusal_) return false;
     if (const std::string* given = GivenFor(text)) {
-        if (auto reason = PromptTextRefusal(*given, ValueKind::Integer, lower, upper, sep_))
+        if (auto reason = PromptInputRefusal(text, *given, ValueKind::Integer, lower, upper, sep_))
             return Refuse(text, *given, std::move(*reason));
         value = *ParseIntegerText(*given);
     }

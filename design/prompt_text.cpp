@@ -196,4 +196,17 @@ bool PromptTextValid(const std::string& text, ValueKind kind, double lower, doub
     return !PromptTextRefusal(text, kind, lower, upper, sep).has_value();
 }
 
+std::optional<std::string> PromptValueRefusal(const std::string& title, double value) {
+    if (title == "Eingabe Endwert p=" && !(value > 0.0)) return std::string("Wert muss größer als 0 sein");
+    return std::nullopt;
+}
+
+std::optional<std::string> PromptInputRefusal(const std::string& title, const std::string& text, ValueKind kind,
+                                         double lower, double upper, const std::string& sep) {
+    if (auto refusal = PromptTextRefusal(text, kind, lower, upper, sep)) return refusal;
+    const double value = kind == ValueKind::Integer ? static_cast<double>(*ParseIntegerText(text))
+                                                    : *ParseRealText(text, sep);
+    return PromptValueRefusal(title, value);
+}
+
 }  // namespace stp

@@ -33,4 +33,15 @@ std::optional<std::string> PromptTextRefusal(const std::string& text, ValueKind 
 // Whether the prompt accepts `text`: exactly when PromptTextRefusal gives nothing.
 bool PromptTextValid(const std::string& text, ValueKind kind, double lower, double upper, const std::string& sep);
 
+// What a prompt asks of its value beyond the kind and the range, by the
+// prompt's title: "Eingabe Endwert p=" takes only values above 0 ("Wert muss
+// größer als 0 sein"), as no table ends at or below its first lot quality.
+// Nothing when the value passes or the prompt has no such rule.
+std::optional<std::string> PromptValueRefusal(const std::string& title, double value);
+
+// PromptTextRefusal and then the rule of the prompt titled `title`: the test
+// the prompt dialog and the given values of the command line run.
+std::optional<std::string> PromptInputRefusal(const std::string& title, const std::string& text, ValueKind kind,
+                                         double lower, double upper, const std::string& sep);
+
 }  // namespace stp

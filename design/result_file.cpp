@@ -1,7 +1,9 @@
 #include "design/result_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +37,11 @@ std::string FileInFolder(const std::filesystem::path& path) {
 std::string FileMessage(const char* what, const std::filesystem::path& path, const std::string& reason) {
     return std::string(what) + " " + FileInFolder(path) + ": " + reason;
 }
+}  // namespace
+
+std::string FileInFolderText(const std::filesystem::path& path) { return FileInFolder(path); }
+
+namespace {
 
 // Results go to a file on disk or to a character device (/dev/null, a
 // terminal). Anything else is refused: a named pipe waits for its reader as
@@ -48,6 +55,20 @@ const char* KindText(mode_t mode) {
     if (S_ISBLK(mode)) return "ein Blockgerät, keine gewöhnliche Datei";
     return "keine gewöhnliche Datei";
 }
+
+// The file is the program's own: a symbolic link in its place could send
+// the results over any file the user may write, so it is named and left
+// alone.
+std::string LinkText(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    std::string text = "eine symbolische Verknüpfung";
+    if (!ec) text += " auf \"" + target.string() + "\"";
+    return text + ", keine gewöhnliche Datei";
+}
+
+constexpr const char* kLockedByAnotherRun =
+    "eine andere Rechnung schreibt gerade in diese Datei; in einem Ordner rechnet immer nur eine";
 }  // namespace
 
 ResultFile::~ResultFile() {
@@ -87,15 +108,20 @@ void ResultFile::Pass(bool line_ended, bool now) {
 void ResultFile::Create(const std::filesystem::path& path) {
     if (file_) Close();
     path_ = path;
+    regular_ = false;
     pending_.clear();
     pending_.reserve(kBlock + 256);
     // Opened without blocking, so that a named pipe without a reader is
-    // refused at once instead of holding the run.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    // refused at once instead of holding the run; never through a symbolic
+    // link; and not emptied before the lock below is held, so that a run
+    // that must give way leaves the other run's file as it is.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
-        // A pipe or socket without a reader: say what it is rather than "no such device".
         struct stat st {};
+        if (error == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            throw RunError(FileMessage(kCreateFailed, path_, LinkText(path)));
+        // A pipe or socket without a reader: say what it is rather than "no such device".
         if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !WritableKind(st.st_mode))
             throw RunError(FileMessage(kCreateFailed, path_, KindText(st.st_mode)));
         Fail(kCreateFailed, error ? error : EIO);
@@ -110,6 +136,20 @@ void ResultFile::Create(const std::filesystem::path& path) {
         ::close(fd);
         throw RunError(FileMessage(kCreateFailed, path_, KindText(st.st_mode)));
     }
+    if (S_ISREG(st.st_mode)) {
+        // One run at a time writes the file: the lock lasts as long as it is
+        // open. A file system without locks (ENOLCK) is written all the same.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            throw RunError(FileMessage(kCreateFailed, path_, kLockedByAnotherRun));
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            Fail(kCreateFailed, error ? error : EIO);
+        }
+        regular_ = true;
+    }
     // A file or device takes its writes as usual.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || !(file_ = ::fdopen(fd, "wb"))) {
@@ -118,6 +158,13 @@ void ResultFile::Create(const std::filesystem::path& path) {
         Fail(kCreateFailed, error ? error : EIO);
     }
     each_line_ = ::isatty(fd) == 1;
+}
+
+std::optional<std::uint64_t> ResultFile::AvailableBytes() const {
+    if (!file_ || !regular_) return std::nullopt;
+    struct statvfs fs {};
+    if (::fstatvfs(::fileno(file_), &fs) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
 void ResultFile::Write(const std::string& text) {

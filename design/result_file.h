@@ -4,11 +4,16 @@
 // every way out of a run closes it. Lines are gathered in blocks of 64 KiB
 // before they go to the stream: a search trace writes millions of short
 // lines. A terminal gets each line as it ends.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace stp {
+
+// `"erg.txt" im Ordner "/home/anna/Dokumente"`: a file as the messages name it.
+std::string FileInFolderText(const std::filesystem::path& path);
 
 class ResultFile {
 public:
@@ -21,10 +26,16 @@ public:
 
     // Creates the file (an existing one is emptied) without ever blocking.
     // Ends the run with a message that names the file, its folder and the
-    // reason when it cannot be created or is neither a regular file nor a
-    // character device (a named pipe, a socket).
+    // reason when it cannot be created, is a symbolic link, is neither a
+    // regular file nor a character device (a named pipe, a socket), or is
+    // being written by another run, which holds it locked while it is open:
+    // that run's file is left untouched.
     void Create(const std::filesystem::path& path);
     bool IsOpen() const { return file_ != nullptr; }
+    // Free space for the file on its disk; nothing for a device or when the
+    // file is not open.
+    std::optional<std::uint64_t> AvailableBytes() const;
+    const std::filesystem::path& Path() const { return path_; }
 
     void Write(const std::string& text);
     void EndLine();
@@ -41,6 +52,7 @@ private:
     std::filesystem::path path_;
     std::string pending_;      // written, not yet handed to the stream
     bool each_line_ = false;   // a terminal
+    bool regular_ = false;     // a file on disk, locked while open
 };
 
 }  // namespace stp

@@ -69,11 +69,13 @@ TEST_F(CommandLineRunTest, SameResultFileAndSummaryAsTheWindowInEveryModeAndPlan
         {"single optimal, brief", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan,
          {{"palpha", 0.02}, {"pbeta", 0.08}, {"alpha", 0.05}, {"beta", 0.1}, {"N", 1000}}},
         {"single optimal, no print", PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {{"N", 500}, {"beta", 0.05}}},
-        {"single optimal, no plan", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {{"N", 3}}},
+        {"single optimal, no plan", PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan,
+         {{"palpha", 0.06}, {"pbeta", 0.1}, {"alpha", 0.2}, {"beta", 0.1}, {"N", 19}}},
         {"double optimal, defaults, brief", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {}},
         {"double optimal, full, faktor 2", PlanKind::Double, PrintLevel::Full, CalcMode::OptimalPlan, {{"N", 600}, {"faktor", 2}}},
         {"double optimal, no print", PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {{"N", 1500}, {"faktor", 3}}},
-        {"double optimal, no plan", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {{"N", 10}}},
+        {"double optimal, no plan", PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan,
+         {{"pbeta", 0.1}, {"N", 10}}},
         {"single values", PlanKind::Single, PrintLevel::Full, CalcMode::IndividualValues, {{"n", 196}, {"c", 4}}},
         {"double values", PlanKind::Double, PrintLevel::None, CalcMode::IndividualValues,
          {{"N", 2000}, {"n1", 50}, {"n2", 100}, {"c1", 0}, {"c2", 2}, {"c3", 3}}},
@@ -209,7 +211,7 @@ TEST_F(CommandLineRunTest, JsonMeasuresAreTheValuesTheRunPrinted) {
     }
     {
         SCOPED_TRACE("no plan");
-        const auto j = Json(Cli({"run", "--json", "--plan", "double", "--N", "10"}));
+        const auto j = Json(Cli({"run", "--json", "--plan", "double", "--pbeta", "0.1", "--N", "10"}));
         EXPECT_TRUE(j["plan"].is_null());
         EXPECT_TRUE(j["measures"].is_null());
         EXPECT_EQ(j["result"], "kein Plan");
@@ -236,6 +238,11 @@ TEST_F(CommandLineRunTest, RefusedInputEndsWithStatusOneAndTheMessage) {
         {{"--N", "-5"}, "Parameter N falsch!"},
         {{"--mode", "values", "--n", "5", "--c", "5"}, "++++ falsche Eingabe"},
         {{"--mode", "table", "--nstuetz", "0"}, "Parameter nstuetz falsch!"},
+        // Points that no plan can meet, refused before the search.
+        {{"--N", "3"},
+         "Kein Plan erfüllt beide Entwurfspunkte: palpha = 0.01 und pbeta = 0.04 stehen bei N = 3 für dieselbe "
+         "Anzahl fehlerhafter Einheiten im Los (0)."},
+        {{"--plan", "double", "--beta", "0"}, "Kein Doppelplan erfüllt L(pbeta) < beta = 0: beta muss größer als 0 sein."},
         // Range errors on entered values, raised before anything is computed.
         {{"--N", "2147483647"},
          "Bereichsfehler: N = 2147483647 ist zu groß, die Arbeitstabellen brauchen N + 1 Einträge."},

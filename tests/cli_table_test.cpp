@@ -112,9 +112,10 @@ TEST_F(CommandLineTableTest, BadRowsAreReportedWithTheirLineAndTheOthersGoOn) {
                                 "double,0.01,0.04,0.3,0.1,1000,2\n"
                                 "double,0.01,0.04,0.05,0.1,800,x\n"
                                 "quadruple,0.01,0.04,0.05,0.1,800,1\n"
-                                "double,0.01,0.04,0.05,0.1,10,1\n"
+                                "double,0.01,0.1,0.05,0.1,10,1\n"
                                 "single,0.01,0.04,0.05,0.1,0,\n"
-                                "double,0.01,0.04,0.05,0.1,800,1\n");
+                                "double,0.01,0.04,0.05,0.1,800,1\n"
+                                "double,0.01,0.04,0.05,0.1,10,1\n");
     const CliResult r = Cli({"table", file.string(), "--threads", "3"});
     EXPECT_EQ(r.status, 1);
     const std::string f = file.string();
@@ -122,12 +123,14 @@ TEST_F(CommandLineTableTest, BadRowsAreReportedWithTheirLineAndTheOthersGoOn) {
                          f + ":4: Eingabe alpha= 0.3: Wert muss zwischen 0 und 0.2 liegen\n" +
                          f + ":5: Eingabe Faktor= x: keine Zahl\n" +
                          f + ":6: Planart \"quadruple\" unbekannt (single oder double)\n" +
-                         f + ":8: Parameter N falsch!\n");
+                         f + ":8: Parameter N falsch!\n" +
+                         f + ":10: Kein Plan erfüllt beide Entwurfspunkte: palpha = 0.01 und pbeta = 0.04 stehen bei "
+                             "N = 10 für dieselbe Anzahl fehlerhafter Einheiten im Los (0).\n");
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_THAT(lines[0], ::testing::StartsWith("line,plan,palpha,pbeta,alpha,beta,N,faktor,result,n,c,"));
     EXPECT_THAT(lines[1], ::testing::StartsWith("2,single,0.01,0.04,0.05,0.1,1000,,\"n = "));
-    EXPECT_THAT(lines[2], ::testing::StartsWith("7,double,0.01,0.04,0.05,0.1,10,1,kein Plan,"));
+    EXPECT_THAT(lines[2], ::testing::StartsWith("7,double,0.01,0.1,0.05,0.1,10,1,kein Plan,"));
     EXPECT_THAT(lines[3], ::testing::StartsWith("9,double,0.01,0.04,0.05,0.1,800,1,\"n1 = "));
     for (const std::string& line : lines) EXPECT_EQ(line.back(), '\r') << "CR LF lines";
 }
@@ -226,25 +229,33 @@ TEST_F(CommandLineTableTest, GeneratedDesignsGiveTheSamePlansAsSingleRunsWhateve
     }
     const auto file = WriteText("generated.csv", csv);
 
+    // The small lots hold designs whose points no plan can meet: those rows
+    // are refused, the others go on.
     const CliResult one = Cli({"table", file.string(), "--threads", "1"});
-    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(one.status, 1) << one.err;
     const CliResult four = Cli({"table", file.string(), "--threads", "4"});
-    ASSERT_EQ(four.status, 0) << four.err;
+    EXPECT_EQ(four.status, 1);
     EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.err, one.err);
     const CliResult all = Cli({"table", file.string()});
     EXPECT_EQ(all.out, one.out);
 
     const std::vector<std::string> lines = Lines(one.out);
-    ASSERT_EQ(lines.size(), designs.size() + 1);
+    std::size_t next = 1;  // the next row of the output
     for (std::size_t i = 0; i < designs.size(); ++i) {
         const Design& d = designs[i];
         SCOPED_TRACE("row " + std::to_string(i + 2));
         std::vector<std::string> args = {"run", "--json", "--plan", d.plan, "--palpha", d.palpha, "--pbeta", d.pbeta,
                                          "--alpha", d.alpha, "--beta", d.beta, "--N", d.N, "--faktor", d.faktor};
         const CliResult single = Cli(args);
+        if (single.status == 1) {
+            EXPECT_THAT(one.err, HasSubstr(file.string() + ":" + std::to_string(i + 2) + ": " + single.err));
+            continue;
+        }
         ASSERT_EQ(single.status, 0) << single.err;
         const auto j = nlohmann::json::parse(single.out);
-        auto row = RowFields(lines[0], lines[i + 1]);
+        ASSERT_LT(next, lines.size());
+        auto row = RowFields(lines[0], lines[next++]);
         EXPECT_EQ(row["line"], std::to_string(i + 2));
         EXPECT_EQ(row["result"], j["result"].get<std::string>());
         if (j["plan"].is_null()) {
@@ -262,6 +273,8 @@ TEST_F(CommandLineTableTest, GeneratedDesignsGiveTheSamePlansAsSingleRunsWhateve
             EXPECT_EQ(row["effort_pbeta"], Shortest(j["measures"]["effort_pbeta"]));
         }
     }
+    EXPECT_EQ(next, lines.size()) << "a row in the output that its run refused";
+    EXPECT_LT(next, designs.size() + 1) << "some designs are refused";
 }
 
 }  // namespace

@@ -68,15 +68,17 @@ TEST_F(CancelTest, LongStepsStopInsideTheirKernelLoops) {
 TEST_F(CancelTest, PressedWhileAMessageIsShownTheTableEndsAfterThatRow) {
     RunControl control;
     state.work.control = &control;
-    ScriptedDialog dialog({V(10), V(2), V(8), V(2), V(2), V(0), V(1), V(1)});
+    ScriptedDialog dialog({V(10), V(2), V(20), V(2), V(2), V(0), V(1), V(1)});
     dialog.on_message = [&](const std::string&) { control.RequestCancel(); };
     CalculationRun(state, dialog, PlanKind::Double, PrintLevel::None, CalcMode::FunctionTables);
     state.work.control = nullptr;
-    // p = 0, 0.25, …, 1: the row for p = 1 shows "++++++" and is still written.
+    // p = 0, 0.1, …: the row for p = 0.9 (the second sample drawn from
+    // nonconforming items only) shows "++++++" and is still written; the
+    // rows for p = 1 would follow.
     EXPECT_THAT(dialog.messages, ElementsAre("++++++"));
     const auto body = BodyLines();
-    ASSERT_EQ(body.size(), 2u + 5u);
-    EXPECT_EQ(body.back().substr(0, 8), "1.0000  ");
+    ASSERT_EQ(body.size(), 2u + 10u);
+    EXPECT_EQ(body.back().substr(0, 9), "0.90000  ");
     EXPECT_EQ(OpenHandles(), 0);
     EXPECT_EQ(state.summary.Get(1), " ");
 

@@ -120,12 +120,13 @@ TEST_F(OptimalPlanTest, SingleDefaultsAtFullPrintTraceEveryStep) {
 }
 
 TEST_F(OptimalPlanTest, SingleSmallLots) {
-    // N = 3: no plan; the search stops at n = N with c raised once more.
-    Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(3)});
-    EXPECT_THAT(BodyLines(), ElementsAre("c= 0  n= 3  L(palpha)= -1.000000  L(pbeta)=  1.000000",
-                                         "##### Keinen optimalen Plan gefunden!", ""));
-    EXPECT_THAT(Summary(), ElementsAre("N= 3 palpha=0.010 pbeta=0.040 alpha=0.050  beta=0.100", "optimaler Plan:",
-                                       "Keinen optimalen Plan gefunden!", " ", " ", " ", " "));
+    // N = 3: palpha and pbeta both stand for no nonconforming item, so no
+    // plan can tell them apart; the run says so instead of searching.
+    auto refused = Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(3)});
+    EXPECT_EQ(outcome.end, RunEnd::Refused);
+    EXPECT_THAT(refused.messages, ElementsAre("Kein Plan erfüllt beide Entwurfspunkte: palpha = 0.01 und pbeta = 0.04 "
+                                              "stehen bei N = 3 für dieselbe Anzahl fehlerhafter Einheiten im Los (0)."));
+    EXPECT_FALSE(FileExists());
 
     // N = 50: 50 · 0.01 in extended precision lies just above one half, so
     // the lot holds one nonconforming item at palpha.
@@ -136,9 +137,11 @@ TEST_F(OptimalPlanTest, SingleSmallLots) {
     EXPECT_EQ(body[1], "c= 1  n= 48  L(palpha)=  1.000000  L(pbeta)=  0.079184");
     EXPECT_EQ(state.summary.Get(3), "c= 1  n= 48");
 
-    // N = 1 is the smallest lot: no plan, and the walk ends.
+    // N = 1 is the smallest lot: it has no sample to draw, and its points
+    // stand for the same count.
     Run(PlanKind::Single, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1)});
-    EXPECT_EQ(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
+    EXPECT_EQ(outcome.end, RunEnd::Refused);
+    EXPECT_EQ(state.summary.Get(3), "c= 1  n= 48") << "the summary of the run before";
 }
 
 TEST_F(OptimalPlanTest, SinglePlansMeetBothPointsByAnIndependentMethod) {
@@ -223,29 +226,31 @@ TEST_F(OptimalPlanTest, DoubleDefaultsAtFullAndNoPrint) {
 }
 
 TEST_F(OptimalPlanTest, DoubleWithoutPlan) {
-    // N = 1: start size and best size are both 1 from the start.
-    Run(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1), Ok()});
-    EXPECT_THAT(BodyLines(), ElementsAre("Existenztest negativ Wkt.=  1.000000", "fak=1",
-                                         "c1=0  c2=1  c3=1  n=1  L(pbeta)= -1.000000",
-                                         "c1=0  c2=1  c3=1  n=1  L(palpha)= -1.000000  L(pbeta)= -1.000000  m=1",
-                                         "##### Keinen optimalen Plan gefunden!", ""));
-    EXPECT_THAT(Summary(), ElementsAre("N= 1 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100 faktor= 1",
-                                       "optimaler Plan:", "Keinen optimalen Plan gefunden!", " ", " ", " ", " "));
+    // N = 1 has no sample to draw: the run refuses before the factor prompt.
+    auto refused = Run(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(1)});
+    EXPECT_EQ(outcome.end, RunEnd::Refused);
+    EXPECT_EQ(refused.messages.size(), 1u);
+    EXPECT_FALSE(FileExists());
 
-    // N = 10: no nonconforming item at pbeta, so every accepted plan has
-    // L(pbeta) = 1; once n1 + n2 reaches the lot nothing can change any more
-    // and the search ends after the first combination.
-    auto dialog = Run(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), Ok()});
+    // N = 10, pbeta = 0.1: one nonconforming item at pbeta, which a double
+    // plan of at most nine items leaves unseen with probability 1/10 or more,
+    // so no plan has L(pbeta) < beta = 0.1. Once n1 + n2 reaches the lot
+    // nothing can change any more and the search ends after the first
+    // combination.
+    auto dialog =
+        Run(PlanKind::Double, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), V(0.1), Ok(), Ok(), V(10), Ok()});
     EXPECT_TRUE(dialog.messages.empty());
-    EXPECT_THAT(BodyLines(), ElementsAre("Existenztest negativ Wkt.=  1.000000", "fak=1",
+    EXPECT_THAT(BodyLines(), ElementsAre("Existenztest negativ Wkt.=  0.500000", "fak=1",
                                          "c1=0  c2=1  c3=1  n=1  L(pbeta)=  1.000000",
                                          "c1=0  c2=1  c3=1  n=5  L(palpha)= -1.000000  L(pbeta)= -1.000000  m=5",
                                          "##### Keinen optimalen Plan gefunden!", ""));
+    EXPECT_THAT(Summary(), ElementsAre("N= 10 palpha=0.010 pbeta=0.100 alpha=0.050 beta=0.100 faktor= 1",
+                                       "optimaler Plan:", "Keinen optimalen Plan gefunden!", " ", " ", " ", " "));
 
     // Print level 1 puts the negative existence test into line 7.
     Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), V(3)});
     EXPECT_EQ(state.summary.Get(7), "Existenztest negativ.");
-    EXPECT_EQ(state.summary.Get(1), "N= 10 palpha=0.010 pbeta=0.040 alpha=0.050 beta=0.100 faktor= 3");
+    EXPECT_EQ(state.summary.Get(1), "N= 10 palpha=0.010 pbeta=0.100 alpha=0.050 beta=0.100 faktor= 3");
 }
 
 TEST_F(OptimalPlanTest, IndividualValuesOfferThePlanFound) {
@@ -258,15 +263,17 @@ TEST_F(OptimalPlanTest, IndividualValuesOfferThePlanFound) {
 }
 
 TEST_F(OptimalPlanTest, SingleWithoutPlanSaysSoLikeTheDoubleSearch) {
-    // N = 50, pbeta = 0.02: at c = 0 the plan meeting the consumer's point
-    // fails the producer's point; at c = 1 no sample below N meets the
-    // consumer's point, and the walk ends at n = N.
-    Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {Ok(), V(0.02), Ok(), Ok(), V(50)});
-    EXPECT_THAT(Summary(), ElementsAre("N= 50 palpha=0.010 pbeta=0.020 alpha=0.050  beta=0.100", "optimaler Plan:",
+    // N = 19, palpha = 0.06 (1 item), pbeta = 0.1 (2 items), alpha = 0.2,
+    // beta = 0.1: at c = 0 the plan meeting the consumer's point (n = 13,
+    // L(pbeta) = 30/342) fails the producer's point (6/19); at c = 1 no sample
+    // below N meets the consumer's point (n = 18 gives 2/19), and the walk
+    // ends at n = N.
+    Run(PlanKind::Single, PrintLevel::Brief, CalcMode::OptimalPlan, {V(0.06), V(0.1), V(0.2), V(0.1), V(19)});
+    EXPECT_THAT(Summary(), ElementsAre("N= 19 palpha=0.060 pbeta=0.100 alpha=0.200  beta=0.100", "optimaler Plan:",
                                        "Keinen optimalen Plan gefunden!", " ", " ", " ", " "));
     // The file shows the search and the same verdict.
-    EXPECT_THAT(BodyLines(), ElementsAre("c= 0  n= 45  L(palpha)=  0.100000  L(pbeta)=  0.100000",
-                                         "c= 1  n= 50  L(palpha)= -1.000000  L(pbeta)=  1.000000",
+    EXPECT_THAT(BodyLines(), ElementsAre("c= 0  n= 13  L(palpha)=  0.315789  L(pbeta)=  0.087719",
+                                         "c= 1  n= 19  L(palpha)= -1.000000  L(pbeta)=  0.105263",
                                          "##### Keinen optimalen Plan gefunden!", ""));
     EXPECT_FALSE(state.last_plan) << "no plan for the charts";
 }
@@ -307,7 +314,7 @@ TEST_F(OptimalPlanTest, DoubleSearchWithoutPlanKeepsThePlanValues) {
     state.params.c1 = 1;
     state.params.c2 = 2;
     state.params.c3 = 5;
-    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), Ok(), Ok(), Ok(), V(10), Ok()});
+    Run(PlanKind::Double, PrintLevel::None, CalcMode::OptimalPlan, {Ok(), V(0.1), Ok(), Ok(), V(10), Ok()});
     ASSERT_EQ(state.summary.Get(3), "Keinen optimalen Plan gefunden!");
     const DesignParameters& P = state.params;
     EXPECT_EQ((DoublePlan{P.n1, P.n2, P.c1, P.c2, P.c3}), (DoublePlan{7, 8, 1, 2, 5}));

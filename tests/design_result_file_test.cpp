@@ -154,9 +154,8 @@ TEST_F(ResultFileTest, TerminalShowsEachLineAsItEnds) {
 // handed on, with the message that names the file, and leaves it closed.
 TEST_F(ResultFileTest, WriteThatFailsAtABlockEndsTheRunAtOnce) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    std::filesystem::create_symlink("/dev/full", path_);
     ResultFile file;
-    file.Create(path_);
+    file.Create("/dev/full");
     std::string error;
     int lines = 0;
     try {
@@ -165,10 +164,86 @@ TEST_F(ResultFileTest, WriteThatFailsAtABlockEndsTheRunAtOnce) {
         error = e.what();
     }
     EXPECT_LT(lines, 100000);
-    EXPECT_EQ(error, "Fehler beim Schreiben der Ergebnisdatei \"erg.txt\" im Ordner \"" + dir_.string() +
-                         "\": " + std::strerror(ENOSPC));
+    EXPECT_EQ(error, "Fehler beim Schreiben der Ergebnisdatei \"full\" im Ordner \"/dev\": " +
+                         std::string(std::strerror(ENOSPC)));
     EXPECT_FALSE(file.IsOpen());
     file.Close();  // nothing left to report
+}
+
+// "erg.txt" is the program's own: a symbolic link in its place is named and
+// refused, whether it points to a file of the user's or to nowhere.
+TEST_F(ResultFileTest, SymbolicLinkInItsPlaceIsRefusedAndItsTargetUntouched) {
+    const std::filesystem::path foreign = dir_ / "foreign.txt";
+    std::ofstream(foreign, std::ios::binary) << "the user's own text";
+    const std::filesystem::path nowhere = dir_ / "nowhere.txt";
+    for (const auto& target : {foreign, nowhere}) {
+        SCOPED_TRACE(target.filename().string());
+        std::filesystem::remove(path_);
+        std::filesystem::create_symlink(target, path_);
+        ResultFile file;
+        std::string error;
+        try {
+            file.Create(path_);
+        } catch (const RunError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\" im Ordner \"" + dir_.string() +
+                             "\": eine symbolische Verknüpfung auf \"" + target.string() +
+                             "\", keine gewöhnliche Datei");
+        EXPECT_FALSE(file.IsOpen());
+    }
+    std::ifstream in(foreign, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own text");
+    EXPECT_FALSE(std::filesystem::exists(nowhere)) << "a dangling link created its target";
+}
+
+// While one run writes the file, a second one in the same folder is refused
+// and leaves every byte of the first one's file as it is.
+TEST_F(ResultFileTest, SecondRunInTheSameFolderIsRefusedWhileTheFirstWrites) {
+    ResultFile first;
+    first.Create(path_);
+    first.WriteLine("Zeile der ersten Rechnung");
+    for (int i = 0; i < 4000; ++i) first.WriteLine("c1=0  c2=1  c3=1  n=41  L(pbeta)=  0.137488");  // past a block
+    const std::string written = FileText();
+    ASSERT_FALSE(written.empty());
+
+    ResultFile second;
+    std::string error;
+    try {
+        second.Create(path_);
+    } catch (const RunError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Die Ergebnisdatei kann nicht angelegt werden: \"erg.txt\" im Ordner \"" + dir_.string() +
+                         "\": eine andere Rechnung schreibt gerade in diese Datei; in einem Ordner rechnet immer "
+                         "nur eine");
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(FileText(), written);
+    first.WriteLine("letzte Zeile");
+    first.Close();
+    const std::string after = FileText();
+    EXPECT_EQ(after.substr(0, written.size()), written);
+    EXPECT_TRUE(after.ends_with("letzte Zeile\r\n"));
+
+    // Once the first run has closed it, the next run empties it as usual.
+    ResultFile third;
+    third.Create(path_);
+    third.Close();
+    EXPECT_EQ(FileText(), "");
+}
+
+TEST_F(ResultFileTest, FreeSpaceOfItsDiskOnlyForAFileOnDisk) {
+    ResultFile file;
+    EXPECT_FALSE(file.AvailableBytes().has_value()) << "not open";
+    file.Create(path_);
+    ASSERT_TRUE(file.AvailableBytes().has_value());
+    EXPECT_GT(*file.AvailableBytes(), 0u);
+    file.Close();
+    if (std::filesystem::exists("/dev/null")) {
+        file.Create("/dev/null");
+        EXPECT_FALSE(file.AvailableBytes().has_value());
+        file.Close();
+    }
 }
 
 }  // namespace

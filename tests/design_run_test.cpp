@@ -171,14 +171,13 @@ TEST_F(CalculationRunTest, ResultFileThatCannotBeCreatedGivesAMessageNamingIt) {
 
 TEST_F(CalculationRunTest, WriteFailureOnAFullDiskIsReportedAndTheFileClosed) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    std::filesystem::create_symlink("/dev/full", state.result_path);
+    state.result_path = "/dev/full";
     ScriptedDialog dialog({Ok(), V(0.5), V(200), V(20), V(1)});
     try {
         CalculationRun(state, dialog, PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables);
         FAIL() << "expected an error";
     } catch (const RunError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("erg.txt"));
-        EXPECT_THAT(e.what(), HasSubstr("\"erg.txt\" im Ordner \"" + dir_.string() + "\""));
+        EXPECT_THAT(e.what(), HasSubstr("\"full\" im Ordner \"/dev\""));
     }
     EXPECT_EQ(OpenHandles(), 0);
 }
@@ -285,8 +284,10 @@ TEST_F(ResultFileRunTest, ResultPathThatIsNoFileOnDiskIsRefusedWithoutWaiting) {
 
 // A character device takes the results like a file: nothing is refused.
 TEST_F(ResultFileRunTest, NullDeviceTakesTheResults) {
-    if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
-    std::filesystem::create_symlink("/dev/null", state.result_path);
+    // /dev/zero, which takes every byte like /dev/null but, unlike it, is
+    // not open already as a standard stream of the test
+    if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+    state.result_path = "/dev/zero";
     auto dialog = Run(PlanKind::Single, PrintLevel::Full, CalcMode::FunctionTables, {Ok(), V(0.2), V(4), V(50), V(1)});
     EXPECT_TRUE(dialog.messages.empty());
     EXPECT_EQ(state.summary.Get(1), "Funktionsberechnung abgeschlossen. Ergebnis auf Datei.");
@@ -297,7 +298,7 @@ TEST_F(ResultFileRunTest, NullDeviceTakesTheResults) {
 // it however the run ended.
 TEST_F(ResultFileRunTest, FullDiskIsReportedAlsoWhenTheRunEndsEarly) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    std::filesystem::create_symlink("/dev/full", state.result_path);
+    state.result_path = "/dev/full";
     struct Case {
         const char* name;
         PlanKind kind;
@@ -321,7 +322,8 @@ TEST_F(ResultFileRunTest, FullDiskIsReportedAlsoWhenTheRunEndsEarly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Ending end = EndOf(c.kind, c.level, c.mode, c.answers, c.cancel);
-        EXPECT_EQ(end.error, "Fehler beim Schreiben der Ergebnisdatei " + Named() + ": " + std::strerror(ENOSPC));
+        EXPECT_EQ(end.error, "Fehler beim Schreiben der Ergebnisdatei \"full\" im Ordner \"/dev\": " +
+                                 std::string(std::strerror(ENOSPC)));
         EXPECT_EQ(end.messages, c.messages);
         EXPECT_EQ(OpenHandles(), 0);
     }

@@ -1,9 +1,11 @@
 // "Einzelwerte" and "Funktionen" as whole runs through scripted answers.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "design/number_texts.h"
+#include "design/prompt_text.h"
 #include "stats/double_plan.h"
 #include "design/run_error.h"
 #include "stats/single_plan.h"
@@ -249,7 +251,10 @@ TEST_F(FunctionTablesTest, GridsOfBothPlanKinds) {
         {"double defaults", PlanKind::Double, {Ok(), Ok(), Ok(), V(99), V(99), V(0), V(3), V(4)}, 200, "0.0000", "0.49750"},
         {"single 0.2 / 4", PlanKind::Single, {Ok(), V(0.2), V(4), V(196), V(4)}, 4, "0.050000", "0.20000"},
         {"double 0.2 / 4", PlanKind::Double, {Ok(), V(0.2), V(4), V(99), V(99), V(0), V(3), V(4)}, 5, "0.0000", "0.20000"},
-        {"single step raised", PlanKind::Single, {Ok(), V(0.01), V(200), V(196), V(4)}, 200, "0.00025000", "0.050000"},
+        // Raised to one item of the lot, the step takes the table to Endwert
+        // in 40 steps; the fortieth accumulated step passes 0.01 by its
+        // rounding, as in the double table.
+        {"single step raised", PlanKind::Single, {Ok(), V(0.01), V(200), V(196), V(4)}, 39, "0.00025000", "0.0097500"},
         {"double step raised", PlanKind::Double, {Ok(), V(0.01), V(200), V(99), V(99), V(0), V(3), V(4)}, 40, "0.0000",
          "0.0097500"},
         {"single nstuetz negative", PlanKind::Single, {V(1000), V(0.01), V(-5), V(50), V(1)}, 0, "", ""},
@@ -287,11 +292,87 @@ TEST_F(FunctionTablesTest, RowsOfTheDefaultDoublePlan) {
 
 TEST_F(FunctionTablesTest, SingleRowsAndLotQualitiesAboveOne) {
     Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {V(1000), V(1), V(100), V(50), V(2)});
-    const auto body = BodyLines();
-    ASSERT_EQ(body.size(), 1u + 100u + 1u);
+    auto body = BodyLines();
+    ASSERT_EQ(body.size(), 1u + 99u + 1u);
     EXPECT_EQ(body[0], "OC-Funktion/mittlerer Durchschlupf/Prüfaufwand für N=1000  n= 50  c= 2");
-    // The accumulated p passes 1 in the last row: the measures are invalid there.
-    EXPECT_EQ(body[100], "1.0000  -1.000000000  -1.000000000  -1.000000000");
+    // The hundredth accumulated p passes 1: a lot quality that no lot has
+    // gets no row.
+    EXPECT_THAT(body[99], StartsWith("0.99000  "));
+
+    // No table goes past p = 1, whatever Endwert and nstuetz say; neither
+    // has a row of invalid measures.
+    struct Case {
+        const char* name;
+        PlanKind kind;
+        std::vector<Answer> answers;
+        std::size_t rows;
+        const char* last_p;
+    };
+    const std::vector<Case> cases = {
+        // step 1/N = 0.01: the rows went on to p = 2; now they end where p
+        // passes Endwert, the fiftieth accumulated step by its rounding
+        {"single, step raised", PlanKind::Single, {V(100), V(0.5), V(200), V(50), V(1)}, 49, "0.49000"},
+        {"single, Endwert 2", PlanKind::Single, {V(100), V(2), V(20), V(50), V(1)}, 10, "1.0000"},
+        {"single, Endwert 1e300", PlanKind::Single, {V(100), V(1e300), V(200), V(50), V(1)}, 0, ""},
+        {"double, Endwert 2", PlanKind::Double, {V(100), V(2), V(20), V(10), V(10), V(0), V(1), V(2)}, 11, "1.0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(c.kind, PrintLevel::None, CalcMode::FunctionTables, c.answers);
+        EXPECT_EQ(outcome.end, RunEnd::Finished);
+        body = BodyLines();
+        const std::size_t head = c.kind == PlanKind::Single ? 1 : 2;
+        ASSERT_EQ(body.size(), head + c.rows + 1);
+        if (c.rows > 0) {
+            EXPECT_EQ(Column(body[head + c.rows - 1], 0), c.last_p);
+        }
+        for (std::size_t i = head; i < head + c.rows; ++i) EXPECT_EQ(body[i].find("-1.0"), std::string::npos) << body[i];
+    }
+}
+
+// A table that cannot fit the free space of its disk is refused before its
+// first row, with the size it would need at the least. Needs a disk with
+// less than about 100 GB free; /dev/shm usually is one.
+TEST_F(FunctionTablesTest, TableLargerThanTheFreeSpaceIsRefusedWithItsSize) {
+    const std::filesystem::path shm = "/dev/shm";
+    std::error_code ec;
+    const auto space = std::filesystem::space(shm, ec);
+    // 2 147 483 645 rows of at least 47 bytes
+    if (ec || space.available >= 2147483645ull * 47) GTEST_SKIP() << "no small disk at /dev/shm";
+    const std::filesystem::path small = shm / dir_.filename();
+    std::filesystem::create_directories(small);
+    state.result_path = small / "erg.txt";
+    auto dialog = Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables,
+                      {V(2147483646), V(1), V(2147483647), V(50), V(1)});
+    const std::vector<std::string> lines = FileLines();
+    std::filesystem::remove_all(small);
+    EXPECT_EQ(outcome.end, RunEnd::Refused);
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    const std::string& message = dialog.messages.front();
+    EXPECT_THAT(message, StartsWith("Die Funktionstabelle braucht mindestens 100.9 GB (2147483645 Zeilen); auf dem "
+                                    "Datenträger von \"erg.txt\" im Ordner \"" + small.string() + "\" sind nur "));
+    EXPECT_THAT(message, ::testing::EndsWith(" GB frei."));
+    // The run header and the table's own header, no row, no closing line.
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_THAT(lines[5], StartsWith("OC-Funktion"));
+}
+
+// Endwert 0 or below ends no table: the prompt refuses it, and a dialog that
+// lets it through gets the refusal of the run.
+TEST_F(FunctionTablesTest, EndwertAtOrBelowZeroIsRefused) {
+    EXPECT_EQ(PromptInputRefusal("Eingabe Endwert p=", "0", ValueKind::Real, 0, 0, "."), "Wert muss größer als 0 sein");
+    EXPECT_EQ(PromptInputRefusal("Eingabe Endwert p=", "-0.5", ValueKind::Real, 0, 0, "."),
+              "Wert muss größer als 0 sein");
+    EXPECT_EQ(PromptInputRefusal("Eingabe Endwert p=", "abc", ValueKind::Real, 0, 0, "."), "keine Zahl");
+    EXPECT_FALSE(PromptInputRefusal("Eingabe Endwert p=", "1e-9", ValueKind::Real, 0, 0, "."));
+    EXPECT_FALSE(PromptInputRefusal("Eingabe palpha=", "0", ValueKind::Real, 0, 1, ".")) << "only Endwert has the rule";
+    for (const double endwert : {0.0, -0.5}) {
+        SCOPED_TRACE(endwert);
+        auto dialog = Run(PlanKind::Single, PrintLevel::None, CalcMode::FunctionTables, {Ok(), V(endwert)});
+        EXPECT_EQ(outcome.end, RunEnd::Refused);
+        EXPECT_THAT(dialog.messages, ElementsAre("Parameter Endwert falsch!"));
+        EXPECT_EQ(FileLines().size(), 5u);  // header only, no closing line
+    }
 }
 
 TEST_F(FunctionTablesTest, RefusedAndCancelledInputsLeaveTheHeaderOnly) {

@@ -97,7 +97,7 @@ TEST_P(TypedText, ColourAndOkFollowTheText) {
     EXPECT_EQ(TextColour(edit), c.accepted ? kBlack : kRed);
     // The line below the field explains the value, or says why the text is refused.
     const QString explanation = QString::fromStdString(PromptHelp(c.title, c.sep));
-    const auto reason = PromptTextRefusal(c.text, c.kind, c.lower, c.upper, c.sep);
+    const auto reason = PromptInputRefusal(c.title, c.text, c.kind, c.lower, c.upper, c.sep);
     EXPECT_EQ(ExplanationOf(&dialog)->text(), c.accepted ? explanation : QString::fromStdString(reason.value_or("")));
 }
 
@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "1.2.3", false},
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "0.5abc", false},
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "1E", false},
-        TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "-3.5", true},
+        TypedCase{"Eingabe Wert=", ValueKind::Real, 0, 0, ".", "-3.5", true},
+        // Endwert must lie above 0, the first lot quality of every table.
+        TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "-3.5", false},
+        TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "0", false},
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "1E-3", true},
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", "5.", true},
         TypedCase{"Eingabe Endwert p=", ValueKind::Real, 0, 0, ".", ".5", true},
@@ -194,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"Eingabe alpha=", ValueKind::Real, 0.0, 0.2, ",", "0,3", "Wert muss zwischen 0 und 0,2 liegen", "0,1"},
         ReasonCase{"Eingabe beta=", ValueKind::Real, 0.0, 0.2, ".", "0.25", "Wert muss zwischen 0 und 0.2 liegen", "0.1"},
         ReasonCase{"Eingabe Endwert p=", ValueKind::Real, 0.0, 0.0, ",", "1e999", "Zahl zu groß", "0,1"},
+        ReasonCase{"Eingabe Endwert p=", ValueKind::Real, 0.0, 0.0, ",", "0", "Wert muss größer als 0 sein", "0,1"},
+        ReasonCase{"Eingabe Endwert p=", ValueKind::Real, 0.0, 0.0, ".", "-0.5", "Wert muss größer als 0 sein", "2"},
         ReasonCase{"Eingabe N=", ValueKind::Integer, 0, 0, ",", "12,5", "ganze Zahl erwartet", "1"},
         ReasonCase{"Eingabe N=", ValueKind::Integer, 0, 0, ".", "2147483648", "zu groß für eine ganze Zahl", "1"},
         ReasonCase{"Eingabe nstuetz=", ValueKind::Integer, 0, 0, ".", "-99999999999", "zu klein für eine ganze Zahl", "1"},

@@ -14,14 +14,16 @@ namespace {
 
 class RepeatedMessageBoxTest : public MainWindowFixture {
 protected:
-    // A double table on a lot of 10 up to p = 1.2, plan 3/3, 0/3/4: the row
-    // p = 1 shows "++++++" thrice, each row above 1 "+++ mm=..." and
-    // "++++++" thrice.
-    void ScriptTable(ModalDriver& driver) {
-        driver.Type(QStringLiteral("Eingabe N="), QStringLiteral("10"))
-            .Type(QStringLiteral("Eingabe Endwert p="), QStringLiteral("1.2"))
-            .Type(QStringLiteral("Eingabe nstuetz="), QStringLiteral("12"))
-            .TypeDoublePlan("3", "3", "0", "3", "4");
+    // "Einzelwerte" of a double plan whose samples take 99 of a lot of 100
+    // items, at pbeta = 1: the OC at pbeta shows "+++ q=98", "+++ q=97" and
+    // "+++ q=96" (the second sample's support starts beyond the 10 items
+    // left), the effort at pbeta "++++++" thrice (only nonconforming items
+    // left), and the AOQL walk "+++ q=" again for most lot qualities.
+    void ScriptValues(ModalDriver& driver) {
+        driver.Type(QStringLiteral("Eingabe palpha="), QStringLiteral("0.01"))
+            .Type(QStringLiteral("Eingabe pbeta="), QStringLiteral("1"))
+            .Type(QStringLiteral("Eingabe N="), QStringLiteral("100"))
+            .TypeDoublePlan("90", "9", "0", "3", "4");
     }
 };
 
@@ -61,28 +63,26 @@ TEST_F(RepeatedMessageBoxTest, SilenceOneConditionThenCancelAtTheOther) {
     const QString remainder = QStringLiteral("++++++");
     {
         ModalDriver driver;
-        ScriptTable(driver);
-        driver.MessageWith(remainder, Expect(false, nullptr))        // p = 1, k = 1: the first of its kind
-            .MessageWith(remainder, Expect(true, nullptr))           // k = 2: OK goes on
-            .MessageWith(remainder, Expect(true, "SilenceButton"))   // k = 3: no more of these
-            .MessageWith(QString(), Expect(false, nullptr))          // p = 1.1: "+++ mm=", the first
-            .MessageWith(QString(), Expect(true, "CancelRunButton"));  // p = 1.2: "+++ mm=" again
-        RunFromMenu("MenuItem3");
+        ScriptValues(driver);
+        driver.MessageWith(QStringLiteral("+++ q=98"), Expect(false, nullptr))        // k = 1: the first of its kind
+            .MessageWith(QStringLiteral("+++ q=97"), Expect(true, nullptr))           // k = 2: OK goes on
+            .MessageWith(QStringLiteral("+++ q=96"), Expect(true, "SilenceButton"))   // k = 3: no more of these
+            .MessageWith(remainder, Expect(false, nullptr))                          // the effort: the first
+            .MessageWith(remainder, Expect(true, "CancelRunButton"));                // and again
+        RunFromMenu("MenuItem2");
         driver.ExpectDone();
-        const auto messages = driver.Messages();
-        ASSERT_EQ(messages.size(), 5u);
-        EXPECT_TRUE(messages[3].startsWith(QStringLiteral("+++ mm=11")));
-        EXPECT_TRUE(messages[4].startsWith(QStringLiteral("+++ mm=12")));
+        EXPECT_EQ(driver.Messages().size(), 5u) << "no \"+++ q=\" after it was silenced";
     }
     EXPECT_EQ(window_->statusBar()->currentMessage(), QString::fromUtf8(ui::kRunCancelledStatus));
-    // The run ended like "Abbrechen": no summary text in the memo.
-    EXPECT_FALSE(Memo()->toPlainText().contains(QStringLiteral("Funktionsberechnung")));
+    // The run ended like "Abbrechen": the AOQL was not reached.
+    EXPECT_FALSE(Memo()->toPlainText().contains(QStringLiteral("Durchschlupf")));
 
-    // The next run starts afresh: the first "++++++" is a plain box again.
+    // The next run starts afresh: the first "+++ q=" is a plain box again.
     ModalDriver next;
-    ScriptTable(next);
-    next.MessageWith(remainder, Expect(false, nullptr)).MessageWith(remainder, Expect(true, "CancelRunButton"));
-    RunFromMenu("MenuItem3");
+    ScriptValues(next);
+    next.MessageWith(QStringLiteral("+++ q=98"), Expect(false, nullptr))
+        .MessageWith(QStringLiteral("+++ q=97"), Expect(true, "CancelRunButton"));
+    RunFromMenu("MenuItem2");
     next.ExpectDone();
 }
 

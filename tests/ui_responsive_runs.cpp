@@ -295,7 +295,9 @@ TEST_F(ResponsiveRunTest, NamedPipeAsResultFileEndsTheRunWithAMessage) {
 // works.
 TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
     if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), ResultPath()));
+    // The device itself: a symbolic link in the place of "erg.txt" is refused.
+    const std::filesystem::path result_path = window_->State().result_path;
+    window_->State().result_path = "/dev/full";
     QString message;
     {
         ModalDriver driver;
@@ -324,14 +326,13 @@ TEST_F(ResponsiveRunTest, FullDiskIsReportedWhenASearchIsStopped) {
         ASSERT_EQ(driver.Messages().size(), 1u);
         message = driver.Messages().front();
     }
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler beim Schreiben der Ergebnisdatei \"erg.txt\" im Ordner \"") +
-                                   QDir::currentPath() + QStringLiteral("\": ")))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler beim Schreiben der Ergebnisdatei \"full\" im Ordner \"/dev\": ")))
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
     EXPECT_EQ(Status(), QString::fromUtf8(kRunFailedStatus));
     EXPECT_FALSE(FileHeldOpen(QStringLiteral("/dev/full")));
     EXPECT_FALSE(Action("kennlinien")->isEnabled()) << "a stopped search has no plan";
-    ASSERT_TRUE(QFile::remove(ResultPath()));
+    window_->State().result_path = result_path;
     Action("doppplan")->trigger();
     ExpectFollowingRunWorks();
 }

@@ -92,7 +92,7 @@ void PromptDialog::SetDefaultText(const QString& text) {
 QString PromptDialog::Text() const { return edit_->text(); }
 
 void PromptDialog::EditChange(const QString& text) {
-    ShowRefusal(PromptTextRefusal(text.toStdString(), kind_, lower_, upper_, sep_));
+    ShowRefusal(PromptInputRefusal(windowTitle().toStdString(), text.toStdString(), kind_, lower_, upper_, sep_));
 }
 
 void PromptDialog::ShowRefusal(const std::optional<std::string>& reason) {
