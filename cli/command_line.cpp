@@ -8,15 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "cli/design_table.h"
 #include "cli/number_csv.h"
+#include "cli/progress_line.h"
 #include "cli/run_report.h"
+#include "cli/stop_signals.h"
+#include "cli/table_input.h"
+#include "cli/usage.h"
 #include "cli/standard_command.h"
 #include "cli/switching_command.h"
+#include "design/given_values_dialog.h"
 #include "design/number_texts.h"
+#include "design/prompt_text.h"
+#include "design/result_file.h"
 #include "design/unattended_run.h"
 
 namespace stp::cli {
@@ -25,6 +33,11 @@ namespace {
 
 constexpr const char* kRunCommand = "run";
 constexpr const char* kTableCommand = "table";
+
+// The end of "run --help": where the JSON report's fields are explained.
+constexpr const char* kRunFooter =
+    "Mit --json ein Objekt mit plan_kind, mode, print, design (die Eingaben), result, plan, measures und summary; "
+    "jedes Feld erklärt README.md im Abschnitt \"Command line\" (--json).";
 
 // Help texts of the values, by the name a prompt gives them.
 const std::map<std::string, std::string>& ValueHelp() {
@@ -51,7 +64,7 @@ const std::map<std::string, std::string>& ValueHelp() {
 struct RunOptions {
     std::string plan = "single";
     std::string mode = "optimal";
-    int print = 1;
+    std::string print = "1";
     std::map<std::string, std::string> values;  // storage of every value option
     std::map<std::string, CLI::Option*> value_options;
     std::string out_dir;
@@ -60,7 +73,7 @@ struct RunOptions {
 
 struct TableOptions {
     std::string file;
-    unsigned threads = 0;  // 0: one per core
+    std::string threads;  // empty: one per processor
 };
 
 CalcMode ModeOf(const std::string& name) {
@@ -70,17 +83,38 @@ CalcMode ModeOf(const std::string& name) {
 }
 
 // "--print 1|2|3" as the window's menu numbers its print levels.
-PrintLevel PrintLevelOf(int print) {
-    if (print == 3) return PrintLevel::Full;
-    if (print == 2) return PrintLevel::Brief;
+PrintLevel PrintLevelOf(const std::string& print) {
+    if (print == "3") return PrintLevel::Full;
+    if (print == "2") return PrintLevel::Brief;
     return PrintLevel::None;
+}
+
+// The folder of "--out" must be there whether or not the run writes a file:
+// a mistyped folder is the same mistake either way.
+std::string MissingFolder(const std::string& out_dir) {
+    if (out_dir.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::is_directory(out_dir, ec)) return {};
+    const std::filesystem::path file = std::filesystem::path(out_dir) / "erg.txt";
+    const std::string reason =
+        std::filesystem::exists(out_dir, ec) ? "kein Ordner" : std::strerror(ec ? ec.value() : ENOENT);
+    return "Die Ergebnisdatei kann nicht angelegt werden: " + FileInFolderText(file) + ": " + reason;
+}
+
+// What the command says when a signal stopped it.
+std::string StoppedText(const char* what, int signal) {
+    return std::string(what) + " abgebrochen: " + SignalText(signal) + ".";
 }
 
 void PrintSummary(std::ostream& out, const UnattendedReport& report) {
     for (const std::string& line : report.summary) out << line << '\n';
 }
 
-int RunCommand(const RunOptions& options, Console& console) {
+int RunCommand(const RunOptions& options, Console& console, StopSignals& signals) {
+    if (const std::string missing = MissingFolder(options.out_dir); !missing.empty()) {
+        console.err << missing << '\n';
+        return kExitRunError;
+    }
     UnattendedRequest request;
     request.kind = options.plan == "double" ? PlanKind::Double : PlanKind::Single;
     request.mode = ModeOf(options.mode);
@@ -93,9 +127,30 @@ int RunCommand(const RunOptions& options, Console& console) {
     state.regional = console.regional;
     state.result_path = options.out_dir.empty() ? std::filesystem::path("erg.txt")
                                                 : std::filesystem::path(options.out_dir) / "erg.txt";
+    // "Abbrechen" of the command line: a signal. The report's own measures
+    // after the run stop at it too.
+    RunControl control;
+    state.work.control = &control;
+    const StopSignals::Watch watch(signals, control);
+    const ActiveControlScope scope(&control);
+    ProgressLine progress(console.err, console.err_is_terminal, control, state.Sep());
     // The message boxes of the window: shown as they come, the run goes on.
     const UnattendedReport report =
-        UnattendedRun(state, request, [&](const std::string& text) { console.err << text << '\n'; });
+        UnattendedRun(state, request, [&](const std::string& text) { progress.Message(text); });
+    progress.Stop();
+
+    if (const int signal = signals.Received()) {
+        // Stopped like "Abbrechen": the file holds the lines written until then.
+        if (report.end == UnattendedEnd::Failed && state.result_written &&
+            report.message.rfind("Fehler beim Schreiben", 0) == 0)
+            console.err << report.message << '\n';
+        std::string text = StoppedText("Rechnung", signal);
+        if (state.result_written)
+            text += " Die Ergebnisdatei " + FileInFolderText(state.result_path) +
+                    " enthält die Zeilen, die bis dahin fertig waren.";
+        console.err << text << '\n';
+        return StoppedStatus(signal);
+    }
 
     switch (report.end) {
         case UnattendedEnd::Refused:
@@ -112,54 +167,72 @@ int RunCommand(const RunOptions& options, Console& console) {
         console.out << ReportJson(request, report).dump(2) << '\n';
     else
         PrintSummary(console.out, report);
-    console.out.flush();
     return kExitFinished;
 }
 
 // The design columns of the result table, by the names of the input.
 constexpr const char* kDesignColumns[] = {"palpha", "pbeta", "alpha", "beta", "N", "faktor"};
 
-std::string DesignField(const UnattendedReport& report, const char* name) {
+std::string DesignField(const UnattendedReport& report, const char* name, bool decimal_comma) {
     for (const AnsweredPrompt& a : report.answered)
         if (NameOfPrompt(a.prompt) == name)
             return a.kind == ValueKind::Integer ? PlainInteger(static_cast<std::int64_t>(a.value))
-                                                : ShortestText(a.value);
+                                                : ShortestText(a.value, decimal_comma);
     return {};
 }
 
-void WriteRow(std::ostream& out, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << CsvField(fields[i]);
+void WriteRow(std::ostream& out, const std::vector<std::string>& fields, char separator) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out << (i ? std::string(1, separator) : std::string()) << CsvField(fields[i], separator);
     out << "\r\n";
 }
 
-int TableCommand(const TableOptions& options, Console& console) {
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        console.err << "Die Entwurfstabelle kann nicht gelesen werden: \"" << options.file
-                    << "\": " << std::strerror(error ? error : ENOENT) << '\n';
-        return kExitRunError;
+// The processors of this machine, as many workers as a table takes unless
+// told otherwise.
+unsigned Processors() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads); }
+
+int TableCommand(const TableOptions& options, Console& console, StopSignals& signals) {
+    const TableInput input = ReadTableInput(options.file);
+    switch (input.outcome) {
+        case TableInput::Outcome::Unreadable:
+            console.err << "Die Entwurfstabelle kann nicht gelesen werden: " << EchoedValue(options.file) << ": "
+                        << input.reason << '\n';
+            return kExitRunError;
+        case TableInput::Outcome::TooLarge:
+            console.err << options.file << ":" << PlainInteger(input.line > 0 ? input.line : 1) << ": "
+                        << input.reason << '\n';
+            return kExitRefused;
+        case TableInput::Outcome::Read:
+            break;
     }
+    std::istringstream in(input.text);
     const DesignTable table = ReadDesignTable(in);
     if (!table.header_error.empty()) {
         console.err << options.file << ":1: " << table.header_error << '\n';
         return kExitRefused;
     }
+    const TableDialect& dialect = table.dialect;
+    // The values of a table with decimal commas are read with them, whatever
+    // the region says.
+    RegionalSettings regional = console.regional;
+    if (dialect.decimal_comma) regional.decimal_separator = ",";
 
     std::vector<std::string> header = {"line", "plan"};
     header.insert(header.end(), std::begin(kDesignColumns), std::end(kDesignColumns));
     header.insert(header.end(), ResultColumns().begin(), ResultColumns().end());
-    WriteRow(console.out, header);
+    WriteRow(console.out, header, dialect.separator);
 
     bool any_bad = false;
     bool progress_shown = false;
+    const auto clear_progress = [&] {
+        if (!progress_shown) return;
+        console.err << "\r\x1b[K";
+        progress_shown = false;
+    };
     const auto emit = [&](std::size_t index, const UnattendedReport& report) {
         const DesignRow& row = table.rows[index];
         const std::string where = options.file + ":" + PlainInteger(row.line) + ": ";
-        if (progress_shown) {
-            console.err << "\r\x1b[K";
-            progress_shown = false;
-        }
+        clear_progress();
         for (const std::string& message : report.messages) console.err << where << message << '\n';
         if (report.end != UnattendedEnd::Finished) {
             any_bad = true;
@@ -167,10 +240,13 @@ int TableCommand(const TableOptions& options, Console& console) {
             return;
         }
         std::vector<std::string> fields = {PlainInteger(row.line), PlanKindName(row.request.kind)};
-        for (const char* name : kDesignColumns) fields.push_back(DesignField(report, name));
-        const std::vector<std::string> results = ResultFields(report);
+        for (const char* name : kDesignColumns) fields.push_back(DesignField(report, name, dialect.decimal_comma));
+        const std::vector<std::string> results = ResultFields(report, dialect.decimal_comma);
         fields.insert(fields.end(), results.begin(), results.end());
-        WriteRow(console.out, fields);
+        WriteRow(console.out, fields, dialect.separator);
+        // Each row as it is done: a reader at the other end of a pipe gets
+        // it then, and a full disk is known at once.
+        console.out.flush();
     };
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (!console.err_is_terminal) return;
@@ -178,22 +254,58 @@ int TableCommand(const TableOptions& options, Console& console) {
         progress_shown = done < total;
         if (done == total) console.err << "\r\x1b[K" << std::flush;
     };
-    const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    RunDesignTable(table.rows, threads, console.regional, emit, progress);
-    console.out.flush();
+    TableStop stop;
+    stop.signals = &signals;
+    stop.output_failed = [&] { return !console.out; };
+    stop.notice = [&](const std::string& text) {
+        clear_progress();
+        console.err << text << '\n';
+    };
+    const unsigned threads = options.threads.empty() ? Processors()
+                                                     : static_cast<unsigned>(*ParseIntegerText(options.threads));
+    const std::size_t emitted = RunDesignTable(table.rows, threads, regional, emit, progress, stop);
+    clear_progress();
+    if (!console.out) return kExitRunError;  // said by the caller
+    if (const int signal = signals.Received()) {
+        console.err << StoppedText("Tabelle", signal) << " Ausgegeben sind die Zeilen bis zur Zeile "
+                    << PlainInteger(emitted > 0 ? table.rows[emitted - 1].line : 1) << " der Entwurfstabelle ("
+                    << emitted << " von " << table.rows.size() << " Entwürfen).\n";
+        return StoppedStatus(signal);
+    }
     return any_bad ? kExitRefused : kExitFinished;
+}
+
+// What the command line offers: the commands by name.
+std::string CommandList(const CLI::App& app) {
+    std::string list;
+    for (const CLI::App* command : app.get_subcommands({}))
+        list += (list.empty() ? "" : ", ") + command->get_name();
+    return list;
+}
+
+// Standard output that cannot take the output (a full disk, a closed
+// pipe's file) loses it: the command says so and fails.
+int CheckedOutput(int status, Console& console) {
+    console.out.flush();
+    if (console.out) return status;
+    const int error = errno;
+    console.err << "Fehler beim Schreiben der Standardausgabe: " << std::strerror(error ? error : EIO) << '\n';
+    return status == kExitFinished || status == kExitRefused || status == kExitRunError ? kExitRunError : status;
 }
 
 }  // namespace
 
 bool IsCommandLine(int argc, const char* const* argv) {
+    // A command word, known or not, is for the command line: only options
+    // (or nothing) open the window.
     if (argc < 2 || argv[1] == nullptr) return false;
-    const std::string command = argv[1];
-    return command == kRunCommand || command == kTableCommand || command == kStandardCommand ||
-           command == kSwitchingCommand;
+    const std::string first = argv[1];
+    return !first.empty() && first[0] != '-';
 }
 
-int CommandLineMain(int argc, const char* const* argv, Console& console) {
+namespace {
+
+int ParseAndRun(int argc, const char* const* argv, Console& console) {
     CLI::App app{"Stichprobenplaner ohne Fenster: Prüfpläne aus Vorgaben berechnen.", "stichprobenplaner"};
     app.require_subcommand(1);
 
@@ -207,7 +319,7 @@ int CommandLineMain(int argc, const char* const* argv, Console& console) {
         ->check(CLI::IsMember({"optimal", "values", "table"}))
         ->capture_default_str();
     run->add_option("--print", run_options.print, "Druck: 1 kein, 2 wenig, 3 vollständig")
-        ->check(CLI::Range(1, 3))
+        ->check(CLI::Validator([](std::string& v) { return OneOf(v, {"1", "2", "3"}); }, ""))
         ->capture_default_str();
     for (const PromptName& p : PromptNames()) {
         const std::string name = p.name;
@@ -217,29 +329,87 @@ int CommandLineMain(int argc, const char* const* argv, Console& console) {
     }
     run->add_option("--out", run_options.out_dir, "Verzeichnis für \"erg.txt\" (Vorgabe: aktuelles Verzeichnis)");
     run->add_flag("--json", run_options.json, "ein JSON-Objekt statt der Zusammenfassung");
+    run->footer(kRunFooter);
 
     TableOptions table_options;
     CLI::App* table = app.add_subcommand(kTableCommand, "Optimale Pläne für eine Tabelle von Entwürfen (CSV).");
-    table->add_option("file", table_options.file, "CSV mit Kopfzeile: plan, palpha, pbeta, alpha, beta, N, faktor")
-        ->required();
-    table->add_option("--threads", table_options.threads, "Anzahl paralleler Rechnungen (Vorgabe: alle Kerne)")
-        ->check(CLI::PositiveNumber);
+    table->add_option("DATEI", table_options.file,
+                      "CSV mit Kopfzeile: plan, palpha, pbeta, alpha, beta, N, faktor; \"-\" liest die "
+                      "Standardeingabe")
+        ->required()
+        ->type_name("");
+    table->add_option("--threads", table_options.threads,
+                      "Anzahl paralleler Rechnungen, 1 bis " + std::to_string(kMaxThreads) +
+                          " (Vorgabe: die Prozessoren dieses Rechners)")
+        ->option_text("ANZAHL")
+        ->check(CLI::Validator([](std::string& v) { return IntegerInRange(v, 1, kMaxThreads); }, ""));
 
     StandardOptions standard_options;
     CLI::App* standard = AddStandardCommand(app, standard_options);
     SwitchingOptions switching_options;
     CLI::App* switching = AddSwitchingCommand(app, switching_options);
+    PrepareUsage(app);
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e, console.out, console.err);
-        return status == 0 ? kExitFinished : kExitUsage;
+    const std::vector<std::string> args = UsageArguments(argc, argv);
+    const auto usage_error = [&](const std::string& command, const std::string& text) {
+        console.err << "stichprobenplaner " << command << (command.empty() ? "" : ": ") << text
+                    << "\nHilfe: stichprobenplaner " << (command.empty() ? "" : command + " ") << "--help\n";
+        return kExitUsage;
+    };
+    // An unknown command word starts no window: it says what there is.
+    CLI::App* command = nullptr;
+    for (CLI::App* known : app.get_subcommands({}))
+        if (args.size() > 1 && known->get_name() == args[1]) command = known;
+    if (!command) {
+        console.err << "stichprobenplaner: unbekannter Befehl " << EchoedValue(args.size() > 1 ? args[1] : "")
+                    << "\nBefehle: " << CommandList(app)
+                    << " (Optionen je Befehl: stichprobenplaner BEFEHL --help; ohne Befehl öffnet sich das "
+                       "Fenster)\n";
+        return kExitUsage;
     }
-    if (run->parsed()) return RunCommand(run_options, console);
-    if (standard->parsed()) return StandardCommand(standard_options, console);
-    if (switching->parsed()) return SwitchingCommand(switching_options, console);
-    return TableCommand(table_options, console);
+    if (const std::string swallowed = OptionWithoutValue(*command, args); !swallowed.empty())
+        return usage_error(command->get_name(), swallowed);
+
+    std::vector<const char*> parsed;
+    for (const std::string& a : args) parsed.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(parsed.size()), parsed.data());
+    } catch (const CLI::CallForHelp&) {
+        console.out << command->help("stichprobenplaner");
+        return kExitFinished;
+    } catch (const CLI::ParseError& e) {
+        return usage_error(command->get_name(), UsageErrorText(e));
+    }
+
+    StopSignals signals;
+    int status = kExitFinished;
+    if (run->parsed()) {
+        status = RunCommand(run_options, console, signals);
+    } else if (standard->parsed()) {
+        status = StandardCommand(standard_options, console);
+    } else if (switching->parsed()) {
+        status = SwitchingCommand(switching_options, console);
+    } else if (table->parsed()) {
+        status = TableCommand(table_options, console, signals);
+    }
+    return CheckedOutput(status, console);
+}
+
+}  // namespace
+
+int CommandLineMain(int argc, const char* const* argv, Console& console) {
+    // Whatever fails on the way reaches the user as a message and a status,
+    // never as an abort.
+    try {
+        return ParseAndRun(argc, argv, console);
+    } catch (const std::bad_alloc&) {
+        console.err << "Nicht genug Speicher für diese Rechnung.\n";
+    } catch (const std::exception& e) {
+        console.err << "Fehler: " << e.what() << '\n';
+    } catch (...) {
+        console.err << "Fehler: unbekannte Ausnahme\n";
+    }
+    return kExitRunError;
 }
 
 }  // namespace stp::cli

@@ -6,8 +6,10 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
+#include "cli/stop_signals.h"
 #include "design/number_texts.h"
 
 namespace stp::cli {
@@ -38,8 +40,20 @@ std::string Trimmed(const std::string& text) {
 
 // The separator of the header row: a semicolon (spreadsheets under a comma
 // locale), a tab, or else a comma.
+// The first line that is not blank: the header row.
+std::string FirstLine(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) return line;
+        start = end + 1;
+    }
+    return {};
+}
+
 char SeparatorOf(const std::string& text) {
-    const std::string first_line = text.substr(0, text.find('\n'));
+    const std::string first_line = FirstLine(text);
     if (first_line.find(';') != std::string::npos) return ';';
     if (first_line.find('\t') != std::string::npos) return '\t';
     return ',';
@@ -90,10 +104,26 @@ std::vector<Record> SplitRecords(const std::string& text, char sep) {
                 ended = true;
             }
         }
-        const bool blank = record.fields.size() == 1 && Trimmed(record.fields[0]).empty() && record.error.empty();
+        const bool blank = record.error.empty() && std::all_of(record.fields.begin(), record.fields.end(),
+                                                               [](const std::string& f) { return Trimmed(f).empty(); });
         if (!blank) records.push_back(std::move(record));
     }
     return records;
+}
+
+// Which decimal mark the numbers of the table show: nothing when none has
+// one, else whether the first to show one takes a comma.
+std::optional<bool> DecimalCommaOf(const std::vector<Record>& records) {
+    for (auto it = records.begin() + 1; it < records.end(); ++it)
+        for (const std::string& raw : it->fields) {
+            const std::string field = Trimmed(raw);
+            const std::size_t mark = field.find_first_of(",.");
+            if (mark == std::string::npos || mark + 1 >= field.size()) continue;
+            if (!std::isdigit(static_cast<unsigned char>(field[mark + 1]))) continue;
+            if (mark > 0 && !std::isdigit(static_cast<unsigned char>(field[mark - 1]))) continue;
+            return field[mark] == ',';
+        }
+    return std::nullopt;
 }
 
 std::optional<PlanKind> PlanKindOf(const std::string& text) {
@@ -110,11 +140,14 @@ DesignTable ReadDesignTable(std::istream& in) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a byte-order mark from a spreadsheet
 
     DesignTable table;
-    const std::vector<Record> records = SplitRecords(text, SeparatorOf(text));
+    table.dialect.separator = SeparatorOf(text);
+    const std::vector<Record> records = SplitRecords(text, table.dialect.separator);
     if (records.empty()) {
         table.header_error = "keine Kopfzeile";
         return table;
     }
+    if (table.dialect.separator != ',')
+        table.dialect.decimal_comma = DecimalCommaOf(records).value_or(table.dialect.separator == ';');
 
     // Column index -> name as the prompts name it ("" for the plan kind).
     const Record& header = records.front();
@@ -173,11 +206,12 @@ DesignTable ReadDesignTable(std::istream& in) {
     return table;
 }
 
-void RunDesignTable(const std::vector<DesignRow>& rows, unsigned threads, const RegionalSettings& regional,
-                    const std::function<void(std::size_t index, const UnattendedReport& report)>& emit,
-                    const std::function<void(std::size_t done, std::size_t total)>& progress) {
+std::size_t RunDesignTable(const std::vector<DesignRow>& rows, unsigned threads, const RegionalSettings& regional,
+                           const std::function<void(std::size_t index, const UnattendedReport& report)>& emit,
+                           const std::function<void(std::size_t done, std::size_t total)>& progress,
+                           const TableStop& stop) {
     const std::size_t total = rows.size();
-    if (total == 0) return;
+    if (total == 0) return 0;
     const std::size_t workers = std::clamp<std::size_t>(threads, 1, total);
 
     std::mutex mutex;
@@ -185,17 +219,24 @@ void RunDesignTable(const std::vector<DesignRow>& rows, unsigned threads, const 
     std::vector<std::optional<UnattendedReport>> reports(total);
     std::size_t next = 0;
     std::size_t finished = 0;
+    std::size_t running = 0;   // workers that have not returned
+    bool halted = false;       // the output failed: no more rows
+    const auto stopped = [&] { return halted || (stop.signals && stop.signals->Received()); };
 
     const auto work = [&] {
         // One run state per worker: its work tables are sized once and kept,
         // its parameters start every row from the first-run defaults.
         RunState state;
         state.regional = regional;
+        RunControl control;
+        state.work.control = &control;
+        std::optional<StopSignals::Watch> watch;
+        if (stop.signals) watch.emplace(*stop.signals, control);
         for (;;) {
             std::size_t index = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (next == total) return;
+                if (next == total || stopped()) break;
                 index = next++;
             }
             const DesignRow& row = rows[index];
@@ -216,37 +257,82 @@ void RunDesignTable(const std::vector<DesignRow>& rows, unsigned threads, const 
             }
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                reports[index] = std::move(report);
+                // A row cut short by a signal is no row of the table.
+                if (!(stop.signals && stop.signals->Received() && report.end != UnattendedEnd::Finished))
+                    reports[index] = std::move(report);
                 ++finished;
             }
             ready.notify_one();
         }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            --running;
+        }
+        ready.notify_one();
     };
 
+    // A thread that cannot be started (no memory for its stack, a limit on
+    // processes) leaves its rows to the others.
     std::vector<std::thread> pool;
     pool.reserve(workers);
-    for (std::size_t i = 0; i < workers; ++i) pool.emplace_back(work);
+    std::string start_error;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = workers;
+    }
+    for (std::size_t i = 0; i < workers; ++i) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error& e) {
+            start_error = e.what();
+            std::lock_guard<std::mutex> lock(mutex);
+            running -= workers - i;
+            break;
+        }
+    }
+    if (pool.size() < workers && stop.notice)
+        stop.notice("Nur " + PlainInteger(static_cast<std::int64_t>(pool.size())) + " von " +
+                    PlainInteger(static_cast<std::int64_t>(workers)) + " Rechenthreads gestartet: " + start_error +
+                    (pool.empty() ? "; die Tabelle wird ohne sie berechnet" : ""));
+    if (pool.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            running = 1;
+        }
+        work();  // all rows on this thread, then emitted below
+    }
 
     std::size_t emitted = 0;
     std::size_t reported = 0;
     while (emitted < total) {
         std::vector<std::pair<std::size_t, UnattendedReport>> batch;
         std::size_t done = 0;
+        bool over = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            ready.wait(lock, [&] { return finished > reported || reports[emitted].has_value(); });
+            ready.wait(lock, [&] { return finished > reported || reports[emitted].has_value() || running == 0; });
             done = finished;
             for (std::size_t i = emitted; i < total && reports[i]; ++i) {
                 batch.emplace_back(i, std::move(*reports[i]));
                 reports[i].reset();
             }
+            over = batch.empty() && running == 0;
         }
-        for (const auto& [index, report] : batch) emit(index, report);
-        emitted += batch.size();
+        for (const auto& [index, report] : batch) {
+            if (halted) break;
+            emit(index, report);
+            ++emitted;
+            if (stop.output_failed && stop.output_failed()) {
+                std::lock_guard<std::mutex> lock(mutex);
+                halted = true;
+            }
+        }
+        if (halted || over) break;
         if (progress && done != reported) progress(done, total);
         reported = done;
     }
     for (std::thread& t : pool) t.join();
+    return emitted;
 }
 
 }  // namespace stp::cli

@@ -119,7 +119,8 @@ const std::vector<std::string>& ResultColumns() {
     return columns;
 }
 
-std::vector<std::string> ResultFields(const UnattendedReport& report) {
+std::vector<std::string> ResultFields(const UnattendedReport& report, bool decimal_comma) {
+    const auto number = [decimal_comma](double value) { return ShortestText(value, decimal_comma); };
     const std::vector<std::string>& columns = ResultColumns();
     std::vector<std::string> fields(columns.size());
     const auto set = [&](const char* column, std::string text) {
@@ -151,14 +152,14 @@ std::vector<std::string> ResultFields(const UnattendedReport& report) {
     }
     if (report.measures) {
         const PlanMeasures& m = *report.measures;
-        set("L_palpha", ShortestText(m.L_palpha));
-        set("L_pbeta", ShortestText(m.L_pbeta));
-        if (m.effort_palpha) set("effort_palpha", ShortestText(*m.effort_palpha));
-        if (m.effort_pbeta) set("effort_pbeta", ShortestText(*m.effort_pbeta));
-        set("curtailed_effort_palpha", ShortestText(m.curtailed_effort_palpha));
-        set("curtailed_effort_pbeta", ShortestText(m.curtailed_effort_pbeta));
-        set("aoql", ShortestText(m.aoql));
-        set("aoql_p", ShortestText(m.aoql_p));
+        set("L_palpha", number(m.L_palpha));
+        set("L_pbeta", number(m.L_pbeta));
+        if (m.effort_palpha) set("effort_palpha", number(*m.effort_palpha));
+        if (m.effort_pbeta) set("effort_pbeta", number(*m.effort_pbeta));
+        set("curtailed_effort_palpha", number(m.curtailed_effort_palpha));
+        set("curtailed_effort_pbeta", number(m.curtailed_effort_pbeta));
+        set("aoql", number(m.aoql));
+        set("aoql_p", number(m.aoql_p));
     }
     return fields;
 }

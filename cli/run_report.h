@@ -30,6 +30,7 @@ std::string PlanResultText(const UnattendedReport& report);
 // Names of the table's result columns after the design columns, and the
 // fields of one report in that order (empty where there is no value).
 const std::vector<std::string>& ResultColumns();
-std::vector<std::string> ResultFields(const UnattendedReport& report);
+// Numbers as ShortestText, with a decimal comma where `decimal_comma` is set.
+std::vector<std::string> ResultFields(const UnattendedReport& report, bool decimal_comma = false);
 
 }  // namespace stp::cli

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "cli/run_report.h"
+#include "cli/table_input.h"
 #include "cli/standard_json.h"
 #include "design/lot_history.h"
 #include "design/number_texts.h"
@@ -119,7 +121,7 @@ CLI::App* AddSwitchingCommand(CLI::App& app, SwitchingOptions& options) {
     CLI::App* cmd = app.add_subcommand(kSwitchingCommand,
                                        "Die Umschaltregeln über eine Losfolge: je Los Prüfschärfe, Plan, Entscheidung "
                                        "und Umschaltung, zuletzt der Plan für das nächste Los.");
-    cmd->add_option("file", options.file, "CSV mit Kopfzeile: lot, N, defects1, defects2")->required();
+    cmd->add_option("DATEI", options.file, "CSV mit Kopfzeile: lot, N, defects1, defects2")->required();
     cmd->add_option("--level", options.level, "Prüfniveau: S-1, S-2, S-3, S-4, I, II, III")->capture_default_str();
     cmd->add_option("--aql", options.aql, "AQL, eine Spalte der Tabellen (0.010 bis 1000)")->required()->option_text("WERT");
     cmd->add_option("--plan", options.plan, "Planart")->check(CLI::IsMember({"single", "double"}))->capture_default_str();
@@ -141,17 +143,16 @@ int SwitchingCommand(const SwitchingOptions& options, Console& console) {
         console.err << "Die Losfolge kann nicht gelesen werden: \"" << options.file << "\": " << why << '\n';
         return kExitRunError;
     };
-    // a directory reads as nothing and a named pipe without a writer never ends
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(options.file, ec);
-    if (std::filesystem::is_directory(status)) return unreadable("ein Verzeichnis, keine Datei");
-    if (std::filesystem::is_fifo(status) || std::filesystem::is_socket(status))
-        return unreadable("keine gewöhnliche Datei");
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        return unreadable(std::strerror(error ? error : ENOENT));
+    // a directory, a device or a named pipe is no history; a file of
+    // gigabytes is read no further than the bounds of a table
+    const TableInput input = ReadTableInput(options.file);
+    if (input.outcome == TableInput::Outcome::Unreadable) return unreadable(input.reason);
+    if (input.outcome == TableInput::Outcome::TooLarge) {
+        console.err << options.file << ':' << PlainInteger(input.line > 0 ? input.line : 1) << ": " << input.reason
+                    << '\n';
+        return kExitRefused;
     }
+    std::istringstream in(input.text);
     SwitchingReplay replay;
     try {
         const std::vector<LotResult> lots = ReadLotHistory(in);

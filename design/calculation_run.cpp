@@ -162,7 +162,7 @@ RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, Pr
     // A search for points that no plan can meet would walk every plan of
     // the lot in vain: refused before anything is sized or written.
     if (mode == CalcMode::OptimalPlan && refusal.empty())
-        if (auto reason = UnmeetablePoints(kind, {p.N, p.palpha, p.pbeta, p.alpha, p.beta}, state.Sep()))
+        if (auto reason = UnmeetablePoints(kind, p.N, {p.palpha, p.pbeta, p.alpha, p.beta}, state.Sep()))
             refusal = std::move(*reason);
     if (!refusal.empty()) {
         dialog.ShowMessage(refusal);

@@ -44,7 +44,40 @@ void GivenValuesDialog::ShowMessage(const std::string& text) {
 }
 
 std::string RefusalText(const PromptRefusal& refusal) {
-    return refusal.prompt + " " + refusal.text + ": " + refusal.reason;
+    return refusal.prompt + " " + EchoedValue(refusal.text) + ": " + refusal.reason;
+}
+
+std::string EchoedValue(const std::string& text) {
+    constexpr std::size_t kShownCharacters = 40;
+    std::string shown = "\"";
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (characters == kShownCharacters) return shown + "…\"";
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            static const char* const kHex = "0123456789abcdef";
+            if (byte == '\r') {
+                shown += "\\r";
+            } else if (byte == '\n') {
+                shown += "\\n";
+            } else if (byte == '\t') {
+                shown += "\\t";
+            } else {
+                shown += "\\x";
+                shown += kHex[byte >> 4];
+                shown += kHex[byte & 15];
+            }
+            ++i;
+        } else {
+            // one character: a lead byte and the continuation bytes after it
+            std::size_t end = i + 1;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+            shown.append(text, i, end - i);
+            i = end;
+        }
+        ++characters;
+    }
+    return shown + "\"";
 }
 
 }  // namespace stp

@@ -60,8 +60,16 @@ private:
     std::optional<PromptRefusal> refusal_;
 };
 
-// "Eingabe alpha= 0.3: Wert muss zwischen 0 und 0.2 liegen": the refusal as
-// the command line reports it, naming the prompt, the value and the reason.
+// `Eingabe alpha= "0.3": Wert muss zwischen 0 und 0.2 liegen`: the refusal
+// as the command line reports it, naming the prompt, the value as given
+// (EchoedValue) and the reason.
 std::string RefusalText(const PromptRefusal& refusal);
+
+// A value the user gave, as a message repeats it: in double quotes, so that
+// blanks at its ends show; control characters written as \r, \n, \t or
+// \xNN, so that none of them moves the cursor; and cut after 40 characters
+// with "…", so that a value of kilobytes does not bury the message. A cut
+// never splits a UTF-8 character.
+std::string EchoedValue(const std::string& text);
 
 }  // namespace stp

@@ -20,8 +20,8 @@ std::string Count(std::int64_t D) { return PlainInteger(D); }
 
 }  // namespace
 
-std::optional<std::string> UnmeetablePoints(PlanKind kind, const DesignPoints& points, const std::string& sep) {
-    const std::int32_t N = points.N;
+std::optional<std::string> UnmeetablePoints(PlanKind kind, std::int32_t N, const DesignPoints& points,
+                                            const std::string& sep) {
     const std::int32_t Da = DefectCount(N, points.palpha);
     const std::int32_t Db = DefectCount(N, points.pbeta);
     if (Db <= Da)

@@ -23,20 +23,17 @@
 #include <optional>
 #include <string>
 
+#include "design/plan_snapshot.h"
 #include "design/run_kinds.h"
 
 namespace stp {
 
-struct DesignPoints {
-    std::int32_t N = 0;
-    double palpha = 0.0, pbeta = 0.0, alpha = 0.0, beta = 0.0;
-};
-
-// Why no plan of `kind` can meet the points, in the words the run shows
-// (numbers with the regional separator `sep`); nothing when one may. The
-// bound of the third case is taken with a margin far above the rounding of
-// the computed OC values, so a plan whose computed values meet both points is
-// never refused. Needs 0 ≤ palpha < pbeta ≤ 1 and N ≥ 1.
-std::optional<std::string> UnmeetablePoints(PlanKind kind, const DesignPoints& points, const std::string& sep);
+// Why no plan of `kind` for a lot of N items can meet the points, in the
+// words the run shows (numbers with the regional separator `sep`); nothing
+// when one may. The bound of the third case is taken with a margin far above
+// the rounding of the computed OC values, so a plan whose computed values
+// meet both points is never refused. Needs 0 ≤ palpha < pbeta ≤ 1 and N ≥ 1.
+std::optional<std::string> UnmeetablePoints(PlanKind kind, std::int32_t N, const DesignPoints& points,
+                                            const std::string& sep);
 
 }  // namespace stp

@@ -2,71 +2,17 @@
 // DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM. Creating a QApplication
 // there would abort; loading a platform plugin would show in Qt's plugin
 // debug output.
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include "support/cli_fixture.h"
+#include "support/cli_process.h"
 
 namespace stp::testing {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-extern "C" char** environ;
-
-// Runs the executable in `dir` with the environment of this process less
-// every display variable, plus `extra`.
-CliResult Execute(const std::filesystem::path& dir, std::vector<std::string> args,
-                  const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string var = *e;
-        const std::string name = var.substr(0, var.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "LC_ALL" ||
-            name == "LANG")
-            continue;
-        env.push_back(var);
-    }
-    std::vector<std::string> added = {"LC_ALL=C"};
-    added.insert(added.end(), extra.begin(), extra.end());
-    for (const std::string& var : added) {  // a later setting of a name replaces an earlier one
-        const std::string name = var.substr(0, var.find('=') + 1);
-        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-        env.push_back(var);
-    }
-    args.insert(args.begin(), STP_EXECUTABLE);
-
-    const std::filesystem::path out_path = dir / "stdout.txt", err_path = dir / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    CliResult r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = ReadBytes(out_path);
-    r.err = ReadBytes(err_path);
-    std::filesystem::remove(out_path);
-    std::filesystem::remove(err_path);
-    return r;
-}
 
 class ExecutableTest : public CliFixture {};
 

@@ -225,14 +225,14 @@ TEST_F(CommandLineRunTest, RefusedInputEndsWithStatusOneAndTheMessage) {
         const char* message;
     };
     const std::vector<Refusal> cases = {
-        {{"--alpha", "0.3"}, "Eingabe alpha= 0.3: Wert muss zwischen 0 und 0.2 liegen"},
-        {{"--palpha", "abc"}, "Eingabe palpha= abc: keine Zahl"},
-        {{"--palpha", "0,02"}, "Eingabe palpha= 0,02: keine Zahl"},  // the C locale has a point only
-        {{"--pbeta", "0.04 "}, "Eingabe pbeta= 0.04 : keine Zahl"},
-        {{"--N", "2147483648"}, "Eingabe N= 2147483648: zu groß für eine ganze Zahl"},
-        {{"--N", "12.5"}, "Eingabe N= 12.5: ganze Zahl erwartet"},
-        {{"--N", ""}, "Eingabe N= : Wert fehlt"},
-        {{"--plan", "double", "--faktor", "11"}, "Eingabe Faktor= 11: Wert muss zwischen 1 und 10 liegen"},
+        {{"--alpha", "0.3"}, "Eingabe alpha= \"0.3\": Wert muss zwischen 0 und 0.2 liegen"},
+        {{"--palpha", "abc"}, "Eingabe palpha= \"abc\": keine Zahl"},
+        {{"--palpha", "0,02"}, "Eingabe palpha= \"0,02\": keine Zahl"},  // the C locale has a point only
+        {{"--pbeta", "0.04 "}, "Eingabe pbeta= \"0.04 \": keine Zahl"},
+        {{"--N", "2147483648"}, "Eingabe N= \"2147483648\": zu groß für eine ganze Zahl"},
+        {{"--N", "12.5"}, "Eingabe N= \"12.5\": ganze Zahl erwartet"},
+        {{"--N", ""}, "Eingabe N= \"\": Wert fehlt"},
+        {{"--plan", "double", "--faktor", "11"}, "Eingabe Faktor= \"11\": Wert muss zwischen 1 und 10 liegen"},
         {{"--palpha", "0.05", "--pbeta", "0.04"}, "Parameter palpha und/oder pbeta falsch!"},
         {{"--N", "0"}, "Parameter N falsch!"},
         {{"--N", "-5"}, "Parameter N falsch!"},
@@ -291,15 +291,19 @@ TEST_F(CommandLineRunTest, UsageErrorsEndWithStatus64) {
     EXPECT_THAT(help.out, HasSubstr("--nstuetz"));
 }
 
-TEST(CommandLineDispatch, OnlyRunAndTableLeaveTheWindowOut) {
+TEST(CommandLineDispatch, EveryCommandWordLeavesTheWindowOutOptionsDoNot) {
     const char* run[] = {"stichprobenplaner", "run", nullptr};
     const char* table[] = {"stichprobenplaner", "table", nullptr};
+    const char* typo[] = {"stichprobenplaner", "rnu", nullptr};
     const char* window[] = {"stichprobenplaner", nullptr};
-    const char* other[] = {"stichprobenplaner", "--version", nullptr};
+    const char* version[] = {"stichprobenplaner", "--version", nullptr};
+    const char* platform[] = {"stichprobenplaner", "-platform", "offscreen", nullptr};
     EXPECT_TRUE(cli::IsCommandLine(2, run));
     EXPECT_TRUE(cli::IsCommandLine(2, table));
+    EXPECT_TRUE(cli::IsCommandLine(2, typo)) << "answered with the commands, not with a window";
     EXPECT_FALSE(cli::IsCommandLine(1, window));
-    EXPECT_FALSE(cli::IsCommandLine(2, other));
+    EXPECT_FALSE(cli::IsCommandLine(2, version));
+    EXPECT_FALSE(cli::IsCommandLine(3, platform));
 }
 
 }  // namespace

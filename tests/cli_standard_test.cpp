@@ -264,7 +264,7 @@ TEST_F(SwitchingCommandTest, UnreadableFilesAndBadOptions) {
                                        "\": No such file or directory"));
     const CliResult directory = Cli({"switching", Dir("sub").string(), "--aql", "1.0"});
     EXPECT_EQ(directory.status, 2);
-    EXPECT_THAT(directory.err, HasSubstr("ein Verzeichnis, keine Datei"));
+    EXPECT_THAT(directory.err, HasSubstr("ein Ordner, keine gewöhnliche Datei"));
 
     const std::filesystem::path file = WriteText("lots.csv", kHistory);
     const CliResult level = Cli({"switching", file.string(), "--aql", "1.0", "--level", "S5"});

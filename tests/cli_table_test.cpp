@@ -2,6 +2,8 @@
 // and whole tables against single "run" calls for one and several threads.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -87,6 +89,45 @@ TEST(DesignTableTest, RowsThatCannotBeRunNameTheirLine) {
     }
 }
 
+// A spreadsheet saves the empty rows below a table as separators alone:
+// they are no designs, and the rows after them keep their line numbers.
+TEST(DesignTableTest, RowsOfSeparatorsAndBlanksAreSkipped) {
+    for (const char* text : {"plan;N\r\n;\r\nsingle;500\r\n ; \r\n;\r\n", "plan,N\n,\nsingle,500\n , \n\"\",\n",
+                             "plan\tN\n\t\nsingle\t500\n\t \n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        const cli::DesignTable t = Read(text);
+        ASSERT_EQ(t.header_error, "");
+        ASSERT_EQ(t.rows.size(), 1u);
+        EXPECT_EQ(t.rows[0].line, 3);
+        EXPECT_EQ(t.rows[0].error, "");
+    }
+}
+
+TEST(DesignTableTest, DialectIsTheSeparatorAndTheDecimalMarkOfTheNumbers) {
+    struct Case {
+        const char* text;
+        char separator;
+        bool decimal_comma;
+    };
+    const std::vector<Case> cases = {
+        {"plan,palpha\nsingle,0.01\n", ',', false},
+        {"plan;palpha\nsingle;0,01\n", ';', true},
+        {"plan;palpha\nsingle;0.01\n", ';', false},
+        {"plan;N\nsingle;500\n", ';', true},  // no decimals: a spreadsheet of a comma region
+        {"plan\tpalpha\nsingle\t0,01\n", '\t', true},
+        {"plan\tN\nsingle\t500\n", '\t', false},
+        {"\xEF\xBB\xBF\r\nplan;palpha\r\nsingle;1,5E-2\r\n", ';', true},
+        {"plan,palpha\nsingle,\"0,01\"\n", ',', false},  // a comma table writes a point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        const cli::DesignTable t = Read(c.text);
+        ASSERT_EQ(t.header_error, "");
+        EXPECT_EQ(t.dialect.separator, c.separator);
+        EXPECT_EQ(t.dialect.decimal_comma, c.decimal_comma);
+    }
+}
+
 TEST(DesignTableTest, QuotedFieldsMayHoldLineBreaks) {
     const cli::DesignTable t = Read("plan,N\nsingle,\"5\n00\"\ndouble,3\n");
     ASSERT_EQ(t.rows.size(), 2u);
@@ -120,8 +161,8 @@ TEST_F(CommandLineTableTest, BadRowsAreReportedWithTheirLineAndTheOthersGoOn) {
     EXPECT_EQ(r.status, 1);
     const std::string f = file.string();
     EXPECT_EQ(r.err, f + ":3: Parameter palpha und/oder pbeta falsch!\n" +
-                         f + ":4: Eingabe alpha= 0.3: Wert muss zwischen 0 und 0.2 liegen\n" +
-                         f + ":5: Eingabe Faktor= x: keine Zahl\n" +
+                         f + ":4: Eingabe alpha= \"0.3\": Wert muss zwischen 0 und 0.2 liegen\n" +
+                         f + ":5: Eingabe Faktor= \"x\": keine Zahl\n" +
                          f + ":6: Planart \"quadruple\" unbekannt (single oder double)\n" +
                          f + ":8: Parameter N falsch!\n" +
                          f + ":10: Kein Plan erfüllt beide Entwurfspunkte: palpha = 0.01 und pbeta = 0.04 stehen bei "
@@ -171,17 +212,17 @@ TEST_F(CommandLineTableTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
 }
 
 // The value of `column` in a CSV row without quoted commas in front of it.
-std::map<std::string, std::string> RowFields(const std::string& header, const std::string& row) {
+std::map<std::string, std::string> RowFields(const std::string& header, const std::string& row, char sep = ',') {
     std::vector<std::string> names, fields;
     std::string field;
     std::istringstream h(header);
-    while (std::getline(h, field, ',')) names.push_back(field);
+    while (std::getline(h, field, sep)) names.push_back(field);
     bool quoted = false;
     field.clear();
     for (const char ch : row) {
         if (ch == '"') {
             quoted = !quoted;
-        } else if (ch == ',' && !quoted) {
+        } else if (ch == sep && !quoted) {
             fields.push_back(field);
             field.clear();
         } else if (ch != '\r') {
@@ -275,6 +316,39 @@ TEST_F(CommandLineTableTest, GeneratedDesignsGiveTheSamePlansAsSingleRunsWhateve
     }
     EXPECT_EQ(next, lines.size()) << "a row in the output that its run refused";
     EXPECT_LT(next, designs.size() + 1) << "some designs are refused";
+}
+
+// A table saved by a spreadsheet of a comma region comes back as it went
+// in: semicolons, decimal commas, CR LF; one of a point region with commas
+// and points. The numbers are the same.
+TEST_F(CommandLineTableTest, OutputInTheDialectOfTheInput) {
+    const auto german = WriteText("german.csv",
+                                  "\xEF\xBB\xBFplan;palpha;pbeta;alpha;beta;N;faktor\r\n"
+                                  "double;0,01;0,04;0,05;0,1;2000;2\r\n;;;;;;\r\n;;;;;;\r\n");
+    const auto english = WriteText("english.csv",
+                                   "plan,palpha,pbeta,alpha,beta,N,faktor\r\ndouble,0.01,0.04,0.05,0.1,2000,2\r\n,,,,,,\r\n");
+    const CliResult g = Cli({"table", german.string()});
+    const CliResult e = Cli({"table", english.string()});
+    ASSERT_EQ(g.status, 0) << g.err;
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(g.err, "");
+    const std::vector<std::string> g_lines = Lines(g.out), e_lines = Lines(e.out);
+    ASSERT_EQ(g_lines.size(), 2u) << "the rows of separators are no designs";
+    ASSERT_EQ(e_lines.size(), 2u);
+    EXPECT_THAT(g_lines[0], ::testing::StartsWith("line;plan;palpha;pbeta;alpha;beta;N;faktor;result;"));
+    EXPECT_THAT(g_lines[1], ::testing::StartsWith("2;double;0,01;0,04;0,05;0,1;2000;2;\"n1 = "));
+    EXPECT_THAT(e_lines[1], ::testing::StartsWith("2,double,0.01,0.04,0.05,0.1,2000,2,\"n1 = "));
+    // The same fields, the comma for the point and the semicolon for the comma.
+    auto g_row = RowFields(g_lines[0], g_lines[1], ';');
+    auto e_row = RowFields(e_lines[0], e_lines[1], ',');
+    ASSERT_EQ(g_row.size(), e_row.size());
+    for (auto& [name, value] : e_row) {
+        std::string expected = value;
+        std::replace(expected.begin(), expected.end(), '.', ',');
+        EXPECT_EQ(g_row[name], expected) << name;
+    }
+    EXPECT_NE(g_row["L_palpha"].find(','), std::string::npos);
+    for (const std::string& line : g_lines) EXPECT_EQ(line.back(), '\r') << "CR LF lines";
 }
 
 }  // namespace

@@ -21,47 +21,48 @@ TEST(UnmeetablePointsTest, ReasonsForEachKindOfDesign) {
     struct Case {
         const char* name;
         PlanKind kind;
+        std::int32_t N;
         DesignPoints points;
         const char* reason;  // nullptr: a plan may exist
     };
     const std::vector<Case> cases = {
-        {"defaults", PlanKind::Single, {4000, 0.01, 0.04, 0.05, 0.1}, nullptr},
-        {"both points stand for no item", PlanKind::Single, {3, 0.01, 0.04, 0.05, 0.1},
+        {"defaults", PlanKind::Single, 4000, {0.01, 0.04, 0.05, 0.1}, nullptr},
+        {"both points stand for no item", PlanKind::Single, 3, {0.01, 0.04, 0.05, 0.1},
          "Kein Plan erfüllt beide Entwurfspunkte: palpha = 0.01 und pbeta = 0.04 stehen bei N = 3 für dieselbe "
          "Anzahl fehlerhafter Einheiten im Los (0)."},
-        {"both points stand for 40 items", PlanKind::Double, {4000, 0.01, 0.0101, 0.05, 0.1},
+        {"both points stand for 40 items", PlanKind::Double, 4000, {0.01, 0.0101, 0.05, 0.1},
          "Kein Plan erfüllt beide Entwurfspunkte: palpha = 0.01 und pbeta = 0.0101 stehen bei N = 4000 für "
          "dieselbe Anzahl fehlerhafter Einheiten im Los (40)."},
-        {"one item apart, too close for any plan", PlanKind::Single, {1000, 0.3, 0.301, 0.05, 0.1},
+        {"one item apart, too close for any plan", PlanKind::Single, 1000, {0.3, 0.301, 0.05, 0.1},
          "Kein Plan erfüllt beide Entwurfspunkte: palpha und pbeta stehen bei N = 1000 für 300 und 301 fehlerhafte "
          "Einheiten im Los; selbst wer N − 1 Einheiten prüft, hat mit L(palpha) ≥ 1 − alpha = 0.95 ein L(pbeta) "
          "von mindestens 0.2795 > beta = 0.1."},
-        {"one item apart, a whole-lot sample suffices", PlanKind::Double, {100000, 0.01, 0.01001, 0.05, 0.1}, nullptr},
-        {"one item apart in a lot of one", PlanKind::Single, {1, 0.01, 0.6, 0.05, 0.1},
+        {"one item apart, a whole-lot sample suffices", PlanKind::Double, 100000, {0.01, 0.01001, 0.05, 0.1}, nullptr},
+        {"one item apart in a lot of one", PlanKind::Single, 1, {0.01, 0.6, 0.05, 0.1},
          "Kein Plan erfüllt beide Entwurfspunkte: palpha und pbeta stehen bei N = 1 für 0 und 1 fehlerhafte "
          "Einheiten im Los; selbst wer N − 1 Einheiten prüft, hat mit L(palpha) ≥ 1 − alpha = 0.95 ein L(pbeta) "
          "von mindestens 0.9500 > beta = 0.1."},
-        {"beta = 0 for a double plan", PlanKind::Double, {4000, 0.01, 0.04, 0.05, 0.0},
+        {"beta = 0 for a double plan", PlanKind::Double, 4000, {0.01, 0.04, 0.05, 0.0},
          "Kein Doppelplan erfüllt L(pbeta) < beta = 0: beta muss größer als 0 sein."},
         // A single plan may reach L(pbeta) = 0: a sample that must hold
         // more nonconforming items than c.
-        {"beta = 0 for a single plan", PlanKind::Single, {4000, 0.01, 0.04, 0.05, 0.0}, nullptr},
+        {"beta = 0 for a single plan", PlanKind::Single, 4000, {0.01, 0.04, 0.05, 0.0}, nullptr},
         // Points with a plan: every item of the lot nonconforming at pbeta,
         // or no risk at palpha.
-        {"pbeta = 1", PlanKind::Double, {4000, 0.01, 1.0, 0.05, 0.1}, nullptr},
-        {"alpha = 0", PlanKind::Double, {4000, 0.01, 0.9, 0.0, 0.1}, nullptr},
-        {"pbeta = 1 and alpha = 0", PlanKind::Double, {4000, 0.01, 1.0, 0.0, 0.1}, nullptr},
+        {"pbeta = 1", PlanKind::Double, 4000, {0.01, 1.0, 0.05, 0.1}, nullptr},
+        {"alpha = 0", PlanKind::Double, 4000, {0.01, 0.9, 0.0, 0.1}, nullptr},
+        {"pbeta = 1 and alpha = 0", PlanKind::Double, 4000, {0.01, 1.0, 0.0, 0.1}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto reason = UnmeetablePoints(c.kind, c.points, ".");
+        const auto reason = UnmeetablePoints(c.kind, c.N, c.points, ".");
         if (c.reason)
             EXPECT_EQ(reason.value_or("(none)"), c.reason);
         else
             EXPECT_FALSE(reason.has_value()) << *reason;
     }
     // The numbers in the user's notation.
-    EXPECT_THAT(UnmeetablePoints(PlanKind::Single, {3, 0.01, 0.04, 0.05, 0.1}, ",").value_or(""),
+    EXPECT_THAT(UnmeetablePoints(PlanKind::Single, 3, {0.01, 0.04, 0.05, 0.1}, ",").value_or(""),
                 HasSubstr("palpha = 0,01 und pbeta = 0,04"));
 }
 
@@ -120,7 +121,7 @@ TEST(UnmeetablePointsTest, NoRefusedDesignOfASmallLotHasAPlan) {
                             // counts from two different qualities
                             const double palpha = LotQuality(N, Da);
                             const double pbeta = Db == Da ? std::nextafter(palpha, 2.0) : LotQuality(N, Db);
-                            const auto reason = UnmeetablePoints(kind, {N, palpha, pbeta, alpha, beta}, ".");
+                            const auto reason = UnmeetablePoints(kind, N, {palpha, pbeta, alpha, beta}, ".");
                             if (!reason) continue;
                             ++refused;
                             if (Db == Da + 1 && beta > 0) ++refused_one_apart;
