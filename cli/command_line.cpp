@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/design_table.h"
+#include "cli/model_report.h"
 #include "cli/number_csv.h"
 #include "cli/progress_line.h"
 #include "cli/run_report.h"
@@ -22,6 +23,7 @@
 #include "cli/standard_command.h"
 #include "cli/switching_command.h"
 #include "design/given_values_dialog.h"
+#include "design/model_names.h"
 #include "design/number_texts.h"
 #include "design/prompt_text.h"
 #include "design/result_file.h"
@@ -46,7 +48,7 @@ const std::map<std::string, std::string>& ValueHelp() {
         {"pbeta", "Schlechtgrenze pbeta (0 bis 1; Vorgabe 0.04)"},
         {"alpha", "Lieferantenrisiko alpha (0 bis 0.2; Vorgabe 0.05)"},
         {"beta", "Abnehmerrisiko beta (0 bis 0.2; Vorgabe 0.1)"},
-        {"N", "Losumfang N (Vorgabe 4000)"},
+        {"N", "Losumfang N (Vorgabe 4000; mit --model binomial oder poisson ohne Angabe kein Los)"},
         {"faktor", "n2 = faktor * n1 beim optimalen Doppelplan (1 bis 10; Vorgabe 1)"},
         {"n", "Stichprobenumfang n des Einfachplans"},
         {"c", "Annahmezahl c des Einfachplans"},
@@ -69,11 +71,13 @@ struct RunOptions {
     std::map<std::string, CLI::Option*> value_options;
     std::string out_dir;
     bool json = false;
+    std::string model;  // empty: not given, the lot
 };
 
 struct TableOptions {
     std::string file;
     std::string threads;  // empty: one per processor
+    std::string model;    // empty: not given; the rows' own or the lot
 };
 
 CalcMode ModeOf(const std::string& name) {
@@ -120,6 +124,7 @@ int RunCommand(const RunOptions& options, Console& console, StopSignals& signals
     request.mode = ModeOf(options.mode);
     request.level = PrintLevelOf(options.print);
     request.measures = options.json;  // the summary lines need none
+    request.model = ModelOption(options.model);
     for (const auto& [name, option] : options.value_options)
         if (option->count() > 0) request.given[name] = options.values.at(name);
 
@@ -164,7 +169,8 @@ int RunCommand(const RunOptions& options, Console& console, StopSignals& signals
             break;
     }
     if (options.json)
-        console.out << ReportJson(request, report).dump(2) << '\n';
+        console.out << (options.model.empty() ? ReportJson(request, report) : ModelReportJson(request, report)).dump(2)
+                    << '\n';
     else
         PrintSummary(console.out, report);
     return kExitFinished;
@@ -206,7 +212,7 @@ int TableCommand(const TableOptions& options, Console& console, StopSignals& sig
             break;
     }
     std::istringstream in(input.text);
-    const DesignTable table = ReadDesignTable(in);
+    const DesignTable table = ReadDesignTable(in, ModelOption(options.model));
     if (!table.header_error.empty()) {
         console.err << options.file << ":1: " << table.header_error << '\n';
         return kExitRefused;
@@ -217,7 +223,10 @@ int TableCommand(const TableOptions& options, Console& console, StopSignals& sig
     RegionalSettings regional = console.regional;
     if (dialect.decimal_comma) regional.decimal_separator = ",";
 
+    // The model column only where the table or the command chose a model.
+    const bool model_column = table.model_column || !options.model.empty();
     std::vector<std::string> header = {"line", "plan"};
+    if (model_column) header.push_back("model");
     header.insert(header.end(), std::begin(kDesignColumns), std::end(kDesignColumns));
     header.insert(header.end(), ResultColumns().begin(), ResultColumns().end());
     WriteRow(console.out, header, dialect.separator);
@@ -240,8 +249,9 @@ int TableCommand(const TableOptions& options, Console& console, StopSignals& sig
             return;
         }
         std::vector<std::string> fields = {PlainInteger(row.line), PlanKindName(row.request.kind)};
+        if (model_column) fields.push_back(ModelKey(row.request.model));
         for (const char* name : kDesignColumns) fields.push_back(DesignField(report, name, dialect.decimal_comma));
-        const std::vector<std::string> results = ResultFields(report, dialect.decimal_comma);
+        const std::vector<std::string> results = ModelResultFields(row.request, report, dialect.decimal_comma);
         fields.insert(fields.end(), results.begin(), results.end());
         WriteRow(console.out, fields, dialect.separator);
         // Each row as it is done: a reader at the other end of a pipe gets
@@ -329,6 +339,9 @@ int ParseAndRun(int argc, const char* const* argv, Console& console) {
     }
     run->add_option("--out", run_options.out_dir, "Verzeichnis für \"erg.txt\" (Vorgabe: aktuelles Verzeichnis)");
     run->add_flag("--json", run_options.json, "ein JSON-Objekt statt der Zusammenfassung");
+    run->add_option("--model", run_options.model,
+                    "Modell: hypergeometric (Los, Vorgabe), binomial (Prozess), poisson (Fehler je Einheit)")
+        ->check(CLI::Validator([](std::string& v) { return OneOf(v, ModelKeys()); }, ""));
     run->footer(kRunFooter);
 
     TableOptions table_options;
@@ -343,6 +356,8 @@ int ParseAndRun(int argc, const char* const* argv, Console& console) {
                           " (Vorgabe: die Prozessoren dieses Rechners)")
         ->option_text("ANZAHL")
         ->check(CLI::Validator([](std::string& v) { return IntegerInRange(v, 1, kMaxThreads); }, ""));
+    table->add_option("--model", table_options.model, "Modell der Zeilen ohne eigenes (Spalte model)")
+        ->check(CLI::Validator([](std::string& v) { return OneOf(v, ModelKeys()); }, ""));
 
     StandardOptions standard_options;
     CLI::App* standard = AddStandardCommand(app, standard_options);

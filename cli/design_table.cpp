@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cli/stop_signals.h"
+#include "design/model_names.h"
 #include "design/number_texts.h"
 
 namespace stp::cli {
@@ -18,6 +19,7 @@ namespace {
 
 // The columns a design table may have, as the prompts name their values.
 constexpr const char* kPlanColumn = "plan";
+constexpr const char* kModelColumn = "model";
 constexpr const char* kValueColumns[] = {"palpha", "pbeta", "alpha", "beta", "N", "faktor"};
 
 struct Record {
@@ -135,7 +137,7 @@ std::optional<PlanKind> PlanKindOf(const std::string& text) {
 
 }  // namespace
 
-DesignTable ReadDesignTable(std::istream& in) {
+DesignTable ReadDesignTable(std::istream& in, Model model) {
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a byte-order mark from a spreadsheet
 
@@ -159,15 +161,16 @@ DesignTable ReadDesignTable(std::istream& in) {
     for (const std::string& raw : header.fields) {
         const std::string wanted = Lower(Trimmed(raw));
         std::string name;
-        if (wanted == kPlanColumn) {
-            name = kPlanColumn;
+        if (wanted == kPlanColumn || wanted == kModelColumn) {
+            name = wanted;
+            table.model_column = table.model_column || wanted == kModelColumn;
         } else {
             for (const char* column : kValueColumns)
                 if (wanted == Lower(column)) name = column;
         }
         if (name.empty()) {
             table.header_error = "unbekannte Spalte \"" + Trimmed(raw) +
-                                 "\" (erlaubt: plan, palpha, pbeta, alpha, beta, N, faktor)";
+                                 "\" (erlaubt: plan, model, palpha, pbeta, alpha, beta, N, faktor)";
             return table;
         }
         if (std::find(names.begin(), names.end(), name) != names.end()) {
@@ -183,6 +186,7 @@ DesignTable ReadDesignTable(std::istream& in) {
         row.request.kind = PlanKind::Single;
         row.request.level = PrintLevel::None;
         row.request.mode = CalcMode::OptimalPlan;
+        row.request.model = model;
         if (!it->error.empty()) {
             row.error = it->error;
         } else if (it->fields.size() != names.size()) {
@@ -196,6 +200,11 @@ DesignTable ReadDesignTable(std::istream& in) {
                         row.request.kind = *kind;
                     else
                         row.error = "Planart \"" + Trimmed(field) + "\" unbekannt (single oder double)";
+                } else if (names[i] == kModelColumn) {
+                    if (const auto chosen = ModelOfKey(Trimmed(field)))
+                        row.request.model = *chosen;
+                    else if (!Trimmed(field).empty())
+                        row.error = "Modell \"" + Trimmed(field) + "\" unbekannt (hypergeometric, binomial oder poisson)";
                 } else if (!field.empty()) {
                     row.request.given[names[i]] = field;
                 }

@@ -31,6 +31,7 @@ struct DesignTable {
     std::string header_error;  // the file as a whole cannot be read as a table
     std::vector<DesignRow> rows;
     TableDialect dialect;
+    bool model_column = false;  // the header names a model column
 };
 
 // Reads the table. The separator is a semicolon, a tab or a comma, whichever
@@ -41,8 +42,10 @@ struct DesignTable {
 // below a table, is no design. The decimal mark is the comma where the
 // numbers of a semicolon or tab table use one (and, for a semicolon table
 // without any decimals, as a spreadsheet of a comma region writes it), the
-// point otherwise; the values take both.
-DesignTable ReadDesignTable(std::istream& in);
+// point otherwise; the values take both. A column "model" (hypergeometric,
+// binomial, poisson) chooses each row's model; an empty field or no such
+// column takes `model`.
+DesignTable ReadDesignTable(std::istream& in, Model model = Model::Hypergeometric);
 
 class StopSignals;
 

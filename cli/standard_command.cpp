@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/model_report.h"
 #include "cli/run_report.h"
 #include "cli/standard_json.h"
+#include "design/model_names.h"
+#include "design/model_run.h"
 #include "design/number_texts.h"
 #include "design/prompt_text.h"
 #include "design/run_error.h"
@@ -66,6 +69,10 @@ CLI::App* AddStandardCommand(CLI::App& app, StandardOptions& options) {
     cmd->add_option("--pbeta", options.pbeta, "Schlechtgrenze pbeta: L auch bei diesem Anteil fehlerhafter Einheiten")
         ->option_text("WERT");
     cmd->add_flag("--json", options.json, "ein JSON-Objekt statt des Textes");
+    cmd->add_option("--model", options.model,
+                    "Modell der Kenngrößen: hypergeometric (Los, Vorgabe), binomial (Prozess), poisson (Fehler je "
+                    "Einheit)")
+        ->check(CLI::IsMember(ModelKeys()));
     return cmd;
 }
 
@@ -91,7 +98,10 @@ int StandardCommand(const StandardOptions& options, Console& console) {
         Workspace ws;
         ws.SizeFor(*N);
         try {
-            measures = MeasurePlan(ws, *SnapshotOf(lookup), palpha, pbeta.value_or(palpha));
+            measures = IsProcessModel(ModelOption(options.model))
+                           ? MeasurePlanUnder(ModelOption(options.model), *SnapshotOf(lookup), palpha,
+                                              pbeta.value_or(palpha))
+                           : MeasurePlan(ws, *SnapshotOf(lookup), palpha, pbeta.value_or(palpha));
         } catch (const RunError& e) {
             console.err << e.what() << '\n';
             return kExitRunError;
@@ -118,9 +128,11 @@ int StandardCommand(const StandardOptions& options, Console& console) {
         Json explanation = Json::array();
         for (const std::string& line : ExplainLookup(lookup, ".")) explanation.push_back(line);
         j["explanation"] = explanation;
+        if (!options.model.empty()) j = WithModel(j, ModelOption(options.model), "plan_kind");
         console.out << j.dump(2) << '\n';
     } else {
         for (const std::string& line : ExplainLookup(lookup, sep)) console.out << line << '\n';
+        if (!options.model.empty()) console.out << ModelLine(ModelOption(options.model)) << '\n';
         if (measures) {
             for (const std::string& line : StandardMeasureLines(*measures, pbeta.has_value(), sep))
                 console.out << line << '\n';

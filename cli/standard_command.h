@@ -22,6 +22,7 @@ struct StandardOptions {
     std::string plan = "single";
     std::string pbeta;  // empty: no consumer's quality
     bool json = false;
+    std::string model;  // empty: not given, the lot
 };
 
 // Adds the command and its options to `app`; the options are stored in

@@ -9,16 +9,6 @@ namespace stp {
 
 namespace {
 
-constexpr const char* kPromptPalpha = "Eingabe palpha=";
-constexpr const char* kPromptPbeta = "Eingabe pbeta=";
-constexpr const char* kPromptAlpha = "Eingabe alpha=";
-constexpr const char* kPromptBeta = "Eingabe beta=";
-constexpr const char* kPromptN = "Eingabe N=";
-constexpr const char* kBadPoints = "Parameter palpha und/oder pbeta falsch!";
-constexpr const char* kBadN = "Parameter N falsch!";
-constexpr const char* kHeaderTitle = "******* Ergebnisse des Planentwurfes *******";
-constexpr const char* kFunctionsDone = "Funktionsberechnung abgeschlossen. Ergebnis auf Datei.";
-
 // Shows the diagnostics of the measures in message boxes; the computation
 // goes on when the user closes them. One condition can come up thousands of
 // times in a run (a table row per lot quality, a second sample per count), so
@@ -79,17 +69,6 @@ private:
     Workspace& ws_;
     DiagnosticSink* previous_;
 };
-
-void StoreFirstRunDefaults(DesignParameters& p) {
-    if (p.DefaultsSet) return;
-    p.palpha = 0.01;
-    p.pbeta = 0.04;
-    p.alpha = 0.05;
-    p.beta = 0.1;
-    p.N = 4000;
-    p.nstuetz = 200;
-    p.DefaultsSet = true;
-}
 
 void WriteHeader(ResultFile& file, const RunState& state) {
     const DesignParameters& p = state.params;
@@ -152,6 +131,17 @@ RunOutcome Calculate(RunContext& ctx, CalcMode mode) {
 }
 
 }  // namespace
+
+void StoreFirstRunDefaults(DesignParameters& p) {
+    if (p.DefaultsSet) return;
+    p.palpha = 0.01;
+    p.pbeta = 0.04;
+    p.alpha = 0.05;
+    p.beta = 0.1;
+    p.N = 4000;
+    p.nstuetz = 200;
+    p.DefaultsSet = true;
+}
 
 RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, PrintLevel level, CalcMode mode) {
     DesignParameters& p = state.params;

@@ -30,6 +30,23 @@ struct RunOutcome {
     static RunOutcome Refused(std::string text) { return {RunEnd::Refused, std::move(text)}; }
 };
 
+// The prompts of the run itself and its refusals of their values.
+inline constexpr const char* kPromptPalpha = "Eingabe palpha=";
+inline constexpr const char* kPromptPbeta = "Eingabe pbeta=";
+inline constexpr const char* kPromptAlpha = "Eingabe alpha=";
+inline constexpr const char* kPromptBeta = "Eingabe beta=";
+inline constexpr const char* kPromptN = "Eingabe N=";
+inline constexpr const char* kBadPoints = "Parameter palpha und/oder pbeta falsch!";
+inline constexpr const char* kBadN = "Parameter N falsch!";
+
+// The title line of the result file's header, and the summary of a run
+// that wrote a function table.
+inline constexpr const char* kHeaderTitle = "******* Ergebnisse des Planentwurfes *******";
+inline constexpr const char* kFunctionsDone = "Funktionsberechnung abgeschlossen. Ergebnis auf Datei.";
+
+// The defaults a run offers before any value was entered (once per run state).
+void StoreFirstRunDefaults(DesignParameters& p);
+
 // Runs one command. A run-ending error leaves as RunError after the result
 // file has been closed (a write or close error of the result file is such an
 // error, also in a cancelled run); RunError::RefusedInput() tells whether it concerns

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "design/model_run.h"
+
 namespace stp {
 
 const std::vector<PromptName>& PromptNames() {
@@ -51,13 +53,16 @@ bool EndedEarly(const RunOutcome& outcome, const GivenValuesDialog& dialog, Unat
 }
 
 // The plan of a finished run and, where asked for, its measures.
-void AddPlan(RunState& state, UnattendedReport& report, bool with_measures) {
+void AddPlan(RunState& state, UnattendedReport& report, bool with_measures, Model model) {
     if (!state.last_plan) return;
     report.plan = state.last_plan;
     if (!with_measures) return;
     try {
-        report.measures = MeasurePlan(state.work, *state.last_plan, state.params.palpha, state.params.pbeta,
-                                      &state.last_measures);
+        report.measures = IsProcessModel(model)
+                              ? MeasurePlanUnder(model, *state.last_plan, state.params.palpha, state.params.pbeta,
+                                                 &state.last_measures)
+                              : MeasurePlan(state.work, *state.last_plan, state.params.palpha, state.params.pbeta,
+                                            &state.last_measures);
     } catch (const std::exception& e) {
         report.measures_error = e.what();
     }
@@ -80,7 +85,10 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
     RunOutcome outcome;
     bool ended_by_error = false;
     try {
-        outcome = CalculationRun(state, dialog, request.kind, request.level, request.mode);
+        outcome = IsProcessModel(request.model)
+                      ? ModelCalculationRun(state, dialog, request.model, request.given.count("N") > 0, request.kind,
+                                            request.level, request.mode)
+                      : CalculationRun(state, dialog, request.kind, request.level, request.mode);
     } catch (const RunError& e) {
         // The window shows the text in a message box; a range error on an
         // entered value is a refusal of the input, anything else a run error.
@@ -97,7 +105,7 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
     report.messages = dialog.Messages();
     for (int i = 1; i <= SummaryLines::kCount; ++i) report.summary[static_cast<std::size_t>(i - 1)] = state.summary.Get(i);
     if (ended_by_error || EndedEarly(outcome, dialog, report)) return report;
-    AddPlan(state, report, request.measures);
+    AddPlan(state, report, request.measures, request.model);
     return report;
 }
 

@@ -16,6 +16,7 @@
 #include "design/given_values_dialog.h"
 #include "design/plan_measures.h"
 #include "design/run_state.h"
+#include "stats/model.h"
 
 namespace stp {
 
@@ -39,6 +40,9 @@ struct UnattendedRequest {
     // Whether the report takes the measures of the plan (`measures`): a
     // caller that shows only the summary lines leaves them out.
     bool measures = true;
+    // The binomial and Poisson models run ModelCalculationRun, with a lot
+    // only where "N" is given; the report's plan then has N = 0 without one.
+    Model model = Model::Hypergeometric;
 };
 
 enum class UnattendedEnd {

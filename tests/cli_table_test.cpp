@@ -139,7 +139,7 @@ TEST(DesignTableTest, HeaderErrors) {
     EXPECT_EQ(Read("").header_error, "keine Kopfzeile");
     EXPECT_EQ(Read("\n\n").header_error, "keine Kopfzeile");
     EXPECT_EQ(Read("plan,N,lot\n").header_error,
-              "unbekannte Spalte \"lot\" (erlaubt: plan, palpha, pbeta, alpha, beta, N, faktor)");
+              "unbekannte Spalte \"lot\" (erlaubt: plan, model, palpha, pbeta, alpha, beta, N, faktor)");
     EXPECT_EQ(Read("N,palpha,n\n").header_error, "Spalte \"N\" doppelt");
 }
 
@@ -188,7 +188,7 @@ TEST_F(CommandLineTableTest, MissingFileAndBadHeader) {
         const auto file = WriteText("bad.csv", "plan,N,Los\nsingle,100,1\n");
         const CliResult r = Cli({"table", file.string()});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, file.string() + ":1: unbekannte Spalte \"Los\" (erlaubt: plan, palpha, pbeta, alpha, beta, N, faktor)\n");
+        EXPECT_EQ(r.err, file.string() + ":1: unbekannte Spalte \"Los\" (erlaubt: plan, model, palpha, pbeta, alpha, beta, N, faktor)\n");
         EXPECT_EQ(r.out, "");
     }
 }
