@@ -4,6 +4,7 @@
 #include "design/model_search.h"
 #include "design/number_texts.h"
 #include "design/plan_texts.h"
+#include "design/prompt_text.h"
 #include "stats/process_plan.h"
 
 namespace stp {
@@ -11,6 +12,8 @@ namespace stp {
 namespace {
 
 constexpr const char* kBadNstuetz = "Parameter nstuetz falsch!";
+constexpr const char* kBadEndwert = "Parameter Endwert falsch!";
+constexpr const char* kPromptEndwert = "Eingabe Endwert p=";
 constexpr const char* kNoLotAoql = "maximaler Durchschlupf: ohne Losumfang N nicht bestimmt";
 constexpr const char* kNoLot = "ohne Losumfang";
 
@@ -69,6 +72,12 @@ bool PromptDesign(ModelContext& ctx, CalcMode mode, std::string& refusal) {
     if (mode == CalcMode::OptimalPlan) {
         if (!ctx.dialog.PromptReal(kPromptAlpha, p.alpha, 0.0, 0.2)) return false;
         if (!ctx.dialog.PromptReal(kPromptBeta, p.beta, 0.0, 0.2)) return false;
+        // the double search asks L(pbeta) < beta, which no OC value is below 0
+        if (ctx.kind == PlanKind::Double && p.beta <= 0.0) {
+            refusal = "Kein Doppelplan erfüllt L(pbeta) < beta = " + GeneralText(p.beta, ctx.Sep()) +
+                      ": beta muss größer als 0 sein.";
+            return true;
+        }
     }
     if (ctx.with_lot) {
         if (!ctx.dialog.PromptInteger(kPromptN, p.N)) return false;
@@ -267,7 +276,10 @@ std::string LotText(const ModelContext& ctx) {
 RunOutcome FunctionTable(ModelContext& ctx) {
     DesignParameters& P = ctx.P();
     double endwert = 0.5;
-    if (!ctx.dialog.PromptReal("Eingabe Endwert p=", endwert)) return RunOutcome::Cancelled();
+    if (!ctx.dialog.PromptReal(kPromptEndwert, endwert)) return RunOutcome::Cancelled();
+    // The prompt takes no Endwert at or below 0; a dialog that lets one
+    // through gets the same answer.
+    if (PromptValueRefusal(kPromptEndwert, endwert)) return ctx.Refuse(kBadEndwert);
     if (!ctx.dialog.PromptInteger("Eingabe nstuetz=", P.nstuetz)) return RunOutcome::Cancelled();
     if (P.nstuetz == 0) return ctx.Refuse(kBadNstuetz);
     const bool double_plan = ctx.kind == PlanKind::Double;
@@ -300,6 +312,8 @@ RunOutcome FunctionTable(ModelContext& ctx) {
     double p = 0.0;
     for (std::int64_t i = 0;; ++i) {
         if (!double_plan && i > rows) break;
+        // no fraction nonconforming above 1
+        if (ctx.model == Model::Binomial && p > 1.0) break;
         ctx.W().Checkpoint();
         ctx.W().Report(static_cast<double>(i) / (rows > 0 ? rows : 1));
         if (double_plan) {

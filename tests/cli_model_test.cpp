@@ -161,6 +161,9 @@ TEST_F(CommandLineModelTest, ProcessRunsRefuseWhatTheyCannotTake) {
         {{"--model", "binomial", "--mode", "values", "--n", "10", "--c", "10"}, "++++ falsche Eingabe"},
         {{"--model", "binomial", "--mode", "values", "--n", "50", "--c", "2", "--N", "50"}, "++++ falsche Eingabe"},
         {{"--model", "poisson", "--mode", "table", "--nstuetz", "0"}, "Parameter nstuetz falsch!"},
+        {{"--model", "poisson", "--mode", "table", "--endwert", "0"}, "Eingabe Endwert p= 0: Wert muss größer als 0 sein"},
+        {{"--model", "binomial", "--plan", "double", "--beta", "0"},
+         "Kein Doppelplan erfüllt L(pbeta) < beta = 0: beta muss größer als 0 sein."},
     };
     for (const Refused& c : cases) {
         std::vector<std::string> args = {"run"};
@@ -207,6 +210,20 @@ TEST_F(CommandLineModelTest, FunctionTableUnderAModel) {
             EXPECT_NEAR(std::stod(text_p), p, 1e-12);
             if (!with_lot) EXPECT_EQ(aoq, FormatReal(10, -1.0, "."));
         }
+    }
+}
+
+// A fraction nonconforming ends at 1; nonconformities per unit go on.
+TEST_F(CommandLineModelTest, FunctionTableRowsEndAtOneForTheBinomial) {
+    for (const auto& [model, rows] : {std::pair{"binomial", 2}, {"poisson", 4}}) {
+        const std::string out = Dir(model).string();
+        const CliResult r = Cli({"run", "--model", model, "--mode", "table", "--endwert", "2", "--nstuetz", "4", "--n",
+                                 "5", "--c", "1", "--out", out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> file = Lines(ReadBytes(dir_ / model / "erg.txt"));
+        // header (6 lines), table title, the rows, the closing empty line
+        ASSERT_EQ(file.size(), static_cast<std::size_t>(7 + rows + 1)) << model;
+        EXPECT_THAT(file[7 + rows - 1], ::testing::StartsWith(rows == 2 ? "1.0000 " : "2.0000 "));
     }
 }
 
