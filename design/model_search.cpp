@@ -246,8 +246,9 @@ private:
 // L(palpha) at a size rises with c1 and falls as the size grows.
 //
 // The values come from terms shared by every combination at the same size
-// and lot quality (DoubleOCTerms); a decision within 10^-12 of its limit is
-// taken from the plan's own measure, as the stepwise walk takes every one.
+// and lot quality (DoubleOCTerms); a decision within 10^-12 of its limit (or
+// 2^-70, for a limit near 0) is taken from the plan's own measure, as the
+// stepwise walk takes every one.
 class FastDoubleWalk : public DoubleWalkBase {
 public:
     using DoubleWalkBase::DoubleWalkBase;
@@ -346,7 +347,7 @@ private:
     std::int64_t SmallestBelowBeta(const DoubleCombination& k, std::int64_t low, std::int64_t top) {
         const LD target = logl(static_cast<LD>(d_.beta));
         const auto log_value = [&](std::int64_t n) {
-            const LD v = Terms(n, d_.pbeta, k.c2, k.c3).OC(k.c1, k.c2, k.c3);
+            const LD v = Terms(n, d_.pbeta).OC(k.c1, k.c2, k.c3);
             return v > 0.0L ? logl(v) : -1.0e6L;
         };
         if (!Above(k, low)) return low;
@@ -406,30 +407,29 @@ private:
     bool AtLeast(const DoubleCombination& k, std::int64_t n, double p, LD limit) {
         // an invalid plan's measure is -1, below every limit here
         if (n < ValidFrom(k.c2, k.c3) || n > size_max_) return false;
-        const LD value = Terms(n, p, k.c2, k.c3).OC(k.c1, k.c2, k.c3);
-        const LD margin = 1e-12L * limit;
+        const LD value = Terms(n, p).OC(k.c1, k.c2, k.c3);
+        // the terms leave out counts below 2^-80 in all; their roundings lie
+        // far below 10^-12 of any limit
+        const LD margin = 1e-12L * limit + 0x1p-70L;
         if (value >= limit + margin) return true;
         if (value < limit - margin) return false;
         return static_cast<LD>(OC(k, n, p)) >= limit;
     }
 
-    // The terms at first sample size n and lot quality p, covering (c2, c3).
-    // Terms are kept in two generations: a new one starts when the current
-    // one is full, and the one before it is dropped, except the terms asked
-    // for again meanwhile, which move on to the new one.
-    const DoubleOCTerms& Terms(std::int64_t n, double p, std::int32_t c2, std::int32_t c3) {
+    // The terms at first sample size n and lot quality p. Terms are kept in
+    // two generations: a new one starts when the current one is full, and
+    // the one before it is dropped, except the terms asked for again
+    // meanwhile, which move on to the new one.
+    const DoubleOCTerms& Terms(std::int64_t n, double p) {
         const Key key{n, p == d_.palpha};
-        if (auto it = current_.find(key); it != current_.end() && it->second->Covers(c2, c3)) return *it->second;
-        if (auto it = previous_.find(key); it != previous_.end() && it->second->Covers(c2, c3)) {
+        if (auto it = current_.find(key); it != current_.end()) return *it->second;
+        if (auto it = previous_.find(key); it != previous_.end()) {
             auto terms = std::move(it->second);
             previous_.erase(it);
             return Keep(key, std::move(terms));
         }
-        // room for the counts of the next few c2 as well
-        const std::int32_t max_c2 = std::max(c2 + 8, c2 + c2 / 4);
-        const std::int32_t max_c3 = std::max(c3 + 8 * (faktor_ + 1), (faktor_ + 1) * max_c2 + faktor_);
         const auto n1 = static_cast<std::int32_t>(n);
-        return Keep(key, std::make_unique<DoubleOCTerms>(model_, n1, SecondSample(faktor_, n1), p, max_c2, max_c3));
+        return Keep(key, std::make_unique<DoubleOCTerms>(model_, n1, SecondSample(faktor_, n1), p));
     }
     struct Key {
         std::int64_t n;

@@ -341,6 +341,46 @@ void CountLaw::TailsRange(std::int64_t first, std::int64_t last, LD* lower, LD* 
     std::reverse(upper, upper + count);
 }
 
+CountLaw::Window CountLaw::Bulk() const {
+    Window w;
+    if (degenerate_) {
+        w.first = at_;
+        w.points = {1.0L};
+        return w;
+    }
+    // Out from the mode on both sides until what is left is a geometric
+    // series below 2^-90 (the ratios only fall further out).
+    constexpr LD kBelow = 0x1p-90L;
+    const std::int64_t top = TopOwn();
+    // own counts from the mode down, then reversed, then from the mode up
+    std::vector<LD>& points = w.points;
+    const LD at_mode = PointOwn(mode_);
+    LD t = at_mode;
+    for (std::int64_t x = mode_; x > 0; --x) {
+        const LD r = DownOwn(x);
+        if (r < 1.0L && t * r <= (1.0L - r) * kBelow) break;
+        t = (mode_ - x + 1) % kAnchorSteps == 0 ? PointOwn(x - 1) : t * r;
+        points.push_back(t);
+        PollCancelEvery(mode_ - x);
+    }
+    std::reverse(points.begin(), points.end());
+    w.first = mode_ - static_cast<std::int64_t>(points.size());
+    t = at_mode;
+    points.push_back(t);
+    for (std::int64_t x = mode_; x < top; ++x) {
+        const LD r = UpOwn(x);
+        if (r < 1.0L && t * r <= (1.0L - r) * kBelow) break;
+        t = (x + 1 - mode_) % kAnchorSteps == 0 ? PointOwn(x + 1) : t * r;
+        points.push_back(t);
+        PollCancelEvery(x - mode_);
+    }
+    if (mirrored_) {
+        std::reverse(w.points.begin(), w.points.end());
+        w.first = n_ - (w.first + static_cast<std::int64_t>(w.points.size()) - 1);
+    }
+    return w;
+}
+
 LD CountLaw::LowerOverRemaining(std::int64_t c, LD M) const {
     if (c < 0) return 0.0L;
     if (degenerate_) return at_ <= c ? 1.0L / (M - static_cast<LD>(at_)) : 0.0L;

@@ -6,6 +6,7 @@
 // mode is summed directly, and only the one that holds the mode is taken as
 // its complement, which then lies at or above about one half.
 #include <cstdint>
+#include <vector>
 
 namespace stp {
 
@@ -68,6 +69,15 @@ public:
     // Σ P(X = x) / (M − x) over x ≤ c, for M > c: an accepted sample's
     // share of the items left in the lot after x are taken out.
     long double LowerOverRemaining(std::int64_t c, long double M) const;
+
+    // The points that matter to within an absolute 2^-90: P(X = x) for
+    // x = first … first + points.size() − 1; every count outside holds less
+    // than 2^-90 in all, on each side.
+    struct Window {
+        std::int64_t first = 0;
+        std::vector<long double> points;
+    };
+    Window Bulk() const;
 
     // The largest count with a positive probability (Poisson: none).
     std::int64_t Top() const;

@@ -14,6 +14,7 @@
 #include "stats/double_plan.h"
 #include "stats/model_measures.h"
 #include "stats/process_plan.h"
+#include "stats/process_terms.h"
 #include "stats/single_plan.h"
 #include "support/count_reference.h"
 
@@ -401,6 +402,28 @@ TEST(ProcessPlans, BinomialIsTheLimitOfTheLot) {
     const long double at_1e9 = difference(1000000000);
     EXPECT_NE(at_1e9, 0.0L);
     EXPECT_NEAR(static_cast<double>(difference(2000000000) / at_1e9), 1.0, 1e-3);
+}
+
+// The shared terms of the searches give every plan's OC to within 2^-70
+// absolute of the plan's own measure (rounded to double), at every
+// acceptance number.
+TEST(ProcessPlans, SharedTermsAgreeWithEachPlansOC) {
+    for (Model model : {Model::Binomial, Model::Poisson})
+        for (const auto& [n1, n2, p] : {std::tuple{50, 50, 0.04}, {400, 800, 0.01}, {11609, 11609, 0.012},
+                                        {3000, 3000, 1e-6}, {200, 200, 0.93}}) {
+            const DoubleOCTerms terms(model, n1, n2, p);
+            for (std::int32_t c2 = 1; c2 <= 160; c2 += 17)
+                for (std::int32_t c3 = c2; c3 <= 2 * c2 + 1; c3 += 6)
+                    for (std::int32_t c1 = 0; c1 < c2; c1 += 6) {
+                        const double exact = ProcessDoubleOC(model, 0, {n1, n2, c1, c2, c3}, p);
+                        if (exact < 0.0) continue;
+                        // the measure itself is rounded to double once
+                        const long double off = fabsl(terms.OC(c1, c2, c3) - exact);
+                        EXPECT_LE(off, 0x1p-70L + 0x1p-53L * exact)
+                            << static_cast<int>(model) << " " << n1 << "/" << n2 << " p = " << p << " plan " << c1
+                            << "," << c2 << "," << c3;
+                    }
+        }
 }
 
 // ---------------------------------------------------------------------------
