@@ -19,6 +19,15 @@ namespace {
 using ::testing::HasSubstr;
 using Json = nlohmann::json;
 
+// `text` between `before` and `after`, built by appending (GCC 12 warns
+// wrongly of overlapping copies in "…" + text + "…").
+std::string Between(const char* before, const std::string& text, const char* after) {
+    std::string out = before;
+    out += text;
+    out += after;
+    return out;
+}
+
 class CommandLineModelTest : public CliFixture {};
 
 TEST_F(CommandLineModelTest, TheLotIsTheDefaultModelWithTheSameOutput) {
@@ -69,7 +78,10 @@ TEST_F(CommandLineModelTest, TheLotIsTheDefaultModelWithTheSameOutput) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         // "line,plan," then the model, then the same fields
         const std::size_t after_plan = a[i].find(',', a[i].find(',') + 1) + 1;
-        EXPECT_EQ(b[i], a[i].substr(0, after_plan) + (i == 0 ? "model," : "hypergeometric,") + a[i].substr(after_plan));
+        std::string expected = a[i].substr(0, after_plan);
+        expected += i == 0 ? "model," : "hypergeometric,";
+        expected += a[i].substr(after_plan);
+        EXPECT_EQ(b[i], expected);
     }
 }
 
@@ -115,7 +127,9 @@ TEST_F(CommandLineModelTest, ProcessRunsReportTheirSearchesAndMeasures) {
             EXPECT_EQ(m["L_pbeta"], ProcessDoubleOC(c.model, c.N, plan, pbeta));
             EXPECT_EQ(m["curtailed_effort_palpha"], ProcessDoubleEffort(c.model, c.N, plan, palpha).curtailed);
             EXPECT_EQ(m["effort_pbeta"], ProcessDoubleEffort(c.model, c.N, plan, pbeta).uncurtailed);
-            if (c.N > 0) EXPECT_EQ(m["aoql"], ProcessDoubleAOQL(c.model, c.N, plan).value);
+            if (c.N > 0) {
+                EXPECT_EQ(m["aoql"], ProcessDoubleAOQL(c.model, c.N, plan).value);
+            }
         } else {
             SingleSearchPosition at;
             WalkModelSinglePlans(ws, c.model, {c.N, palpha, pbeta, alpha, beta}, at);
@@ -125,7 +139,9 @@ TEST_F(CommandLineModelTest, ProcessRunsReportTheirSearchesAndMeasures) {
             EXPECT_EQ(m["L_palpha"], ProcessSingleOC(c.model, c.N, plan, palpha));
             EXPECT_EQ(m["L_pbeta"], ProcessSingleOC(c.model, c.N, plan, pbeta));
             EXPECT_EQ(m["curtailed_effort_pbeta"], ProcessSingleCurtailedEffort(c.model, c.N, plan, pbeta));
-            if (c.N > 0) EXPECT_EQ(m["aoql"], ProcessSingleAOQL(c.model, c.N, plan).value);
+            if (c.N > 0) {
+                EXPECT_EQ(m["aoql"], ProcessSingleAOQL(c.model, c.N, plan).value);
+            }
         }
         if (c.N > 0) {
             EXPECT_EQ(j["plan"]["N"], c.N);
@@ -154,14 +170,14 @@ TEST_F(CommandLineModelTest, ProcessRunsRefuseWhatTheyCannotTake) {
         const char* message;
     };
     const std::vector<Refused> cases = {
-        {{"--model", "binomial", "--palpha", "1.5"}, "Eingabe palpha= 1.5: Wert muss zwischen 0 und 1 liegen"},
-        {{"--model", "poisson", "--palpha", "150"}, "Eingabe palpha= 150: Wert muss zwischen 0 und 100 liegen"},
+        {{"--model", "binomial", "--palpha", "1.5"}, "Eingabe palpha= \"1.5\": Wert muss zwischen 0 und 1 liegen"},
+        {{"--model", "poisson", "--palpha", "150"}, "Eingabe palpha= \"150\": Wert muss zwischen 0 und 100 liegen"},
         {{"--model", "binomial", "--palpha", "0.05", "--pbeta", "0.05"}, "Parameter palpha und/oder pbeta falsch!"},
         {{"--model", "poisson", "--N", "0"}, "Parameter N falsch!"},
         {{"--model", "binomial", "--mode", "values", "--n", "10", "--c", "10"}, "++++ falsche Eingabe"},
         {{"--model", "binomial", "--mode", "values", "--n", "50", "--c", "2", "--N", "50"}, "++++ falsche Eingabe"},
         {{"--model", "poisson", "--mode", "table", "--nstuetz", "0"}, "Parameter nstuetz falsch!"},
-        {{"--model", "poisson", "--mode", "table", "--endwert", "0"}, "Eingabe Endwert p= 0: Wert muss größer als 0 sein"},
+        {{"--model", "poisson", "--mode", "table", "--endwert", "0"}, "Eingabe Endwert p= \"0\": Wert muss größer als 0 sein"},
         {{"--model", "binomial", "--plan", "double", "--beta", "0"},
          "Kein Doppelplan erfüllt L(pbeta) < beta = 0: beta muss größer als 0 sein."},
     };
@@ -208,7 +224,9 @@ TEST_F(CommandLineModelTest, FunctionTableUnderAModel) {
             EXPECT_EQ(effort,
                       FormatReal(10, ProcessSingleCurtailedEffort(Model::Binomial, N, plan, std::stod(text_p)), "."));
             EXPECT_NEAR(std::stod(text_p), p, 1e-12);
-            if (!with_lot) EXPECT_EQ(aoq, FormatReal(10, -1.0, "."));
+            if (!with_lot) {
+                EXPECT_EQ(aoq, FormatReal(10, -1.0, "."));
+            }
         }
     }
 }
@@ -229,11 +247,11 @@ TEST_F(CommandLineModelTest, FunctionTableRowsEndAtOneForTheBinomial) {
 
 TEST_F(CommandLineModelTest, DesignTableWithAModelColumn) {
     const auto table = WriteText("designs.csv",
-                                 "plan;model;palpha;pbeta;N\n"
-                                 "single;binomial;0.01;0.04;\n"
-                                 "double;poisson;0.01;0.04;4000\n"
-                                 "single;;0.01;0.04;4000\n"
-                                 "single;Gauss;0.01;0.04;\n");
+                                 "plan,model,palpha,pbeta,N\n"
+                                 "single,binomial,0.01,0.04,\n"
+                                 "double,poisson,0.01,0.04,4000\n"
+                                 "single,,0.01,0.04,4000\n"
+                                 "single,Gauss,0.01,0.04,\n");
     const CliResult r = Cli({"table", table.string(), "--threads", "2"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, table.string() + ":5: Modell \"Gauss\" unbekannt (hypergeometric, binomial oder poisson)\n");
@@ -251,8 +269,8 @@ TEST_F(CommandLineModelTest, DesignTableWithAModelColumn) {
         const Json j = Json::parse(Cli(runs[i]).out);
         const std::string& row = rows[i + 1];
         SCOPED_TRACE(row);
-        EXPECT_THAT(row, HasSubstr("," + expected_model[i] + ","));
-        EXPECT_THAT(row, HasSubstr("\"" + j["result"].get<std::string>() + "\""));
+        EXPECT_THAT(row, HasSubstr(Between(",", expected_model[i], ",")));
+        EXPECT_THAT(row, HasSubstr(Between("\"", j["result"].get<std::string>(), "\"")));
         EXPECT_THAT(row, HasSubstr(cli::ShortestText(j["measures"]["L_pbeta"].get<double>())));
         if (j["measures"]["aoql"].is_null()) {
             EXPECT_THAT(row, ::testing::EndsWith(",,\r"));  // no AOQL, no p
@@ -265,7 +283,7 @@ TEST_F(CommandLineModelTest, DesignTableWithAModelColumn) {
     const CliResult poisson = Cli({"table", plain.string(), "--model", "poisson"});
     ASSERT_EQ(poisson.status, 0) << poisson.err;
     const Json j = Json::parse(Cli({"run", "--model", "poisson", "--json"}).out);
-    EXPECT_THAT(Lines(poisson.out)[1], HasSubstr(",poisson,0.01,0.04,0.05,0.1,,,\"" + j["result"].get<std::string>()));
+    EXPECT_THAT(Lines(poisson.out)[1], HasSubstr(Between(",poisson,0.01,0.04,0.05,0.1,,,\"", j["result"].get<std::string>(), "")));
 }
 
 TEST_F(CommandLineModelTest, StandardPlanUnderAModel) {
@@ -280,7 +298,7 @@ TEST_F(CommandLineModelTest, StandardPlanUnderAModel) {
         EXPECT_EQ(j["measures"]["L_palpha"], ProcessSingleOC(model, 4000, plan, 0.01));
         EXPECT_EQ(j["measures"]["aoql"], ProcessSingleAOQL(model, 4000, plan).value);
         const CliResult text = Cli({"standard", "--N", "4000", "--aql", "1.0", "--model", ModelKey(model)});
-        EXPECT_THAT(text.out, HasSubstr("\n" + ModelLine(model) + "\n"));
+        EXPECT_THAT(text.out, HasSubstr(Between("\n", ModelLine(model), "\n")));
     }
 }
 
