@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "design/criteria_run.h"
 #include "design/number_texts.h"
 #include "design/unmeetable_points.h"
 
@@ -121,6 +122,8 @@ RunOutcome Calculate(RunContext& ctx, CalcMode mode) {
                 return IndividualValues(ctx);
             case CalcMode::FunctionTables:
                 return FunctionTables(ctx);
+            case CalcMode::Criterion:
+                return CriterionPlan(ctx);
         }
     } catch (const RunCancelled&) {
         return RunOutcome::Cancelled();  // "Abbrechen" ends the run like a cancelled prompt
@@ -154,6 +157,8 @@ RunOutcome CalculationRun(RunState& state, UserDialog& dialog, PlanKind kind, Pr
     if (mode == CalcMode::OptimalPlan && refusal.empty())
         if (auto reason = UnmeetablePoints(kind, p.N, {p.palpha, p.pbeta, p.alpha, p.beta}, state.Sep()))
             refusal = std::move(*reason);
+    if (mode == CalcMode::Criterion && refusal.empty() && !PromptCriterion(state, dialog, kind, refusal))
+        return RunOutcome::Cancelled();
     if (!refusal.empty()) {
         dialog.ShowMessage(refusal);
         return RunOutcome::Refused(refusal);

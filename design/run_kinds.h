@@ -16,6 +16,7 @@ enum class CalcMode : std::int32_t {
     OptimalPlan = 1,       // "Optimaler Plan": search the plan for the two design points
     IndividualValues = 2,  // "Einzelwerte": OC values, efforts and AOQL of an entered plan
     FunctionTables = 3,    // "Funktionen": OC, AOQ and efforts over a grid of lot qualities
+    Criterion = 4,         // a design criterion (design/criteria.h): LTPD, AOQL, prescribed c, best faktor
 };
 
 }  // namespace stp

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "design/criteria.h"
 #include "design/plan_snapshot.h"
 #include "design/printed_measures.h"
 #include "design/regional.h"
@@ -95,6 +96,7 @@ struct RunState {
     // when it ended without one.
     std::optional<PlanSnapshot> last_plan;
     KnownMeasures last_measures;  // of last_plan; emptied with every plan remembered
+    CriterionState criteria;      // the design criteria's values and last outcome
 
     const std::string& Sep() const { return regional.decimal_separator; }
 };
