@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/criteria_cli.h"
 #include "cli/design_table.h"
 #include "cli/model_report.h"
 #include "cli/number_csv.h"
@@ -59,6 +60,9 @@ const std::map<std::string, std::string>& ValueHelp() {
         {"c3", "Annahmezahl c3 nach beiden Stichproben"},
         {"endwert", "letzter Wert p der Funktionstabelle (Vorgabe 0.5)"},
         {"nstuetz", "Anzahl Stützstellen der Funktionstabelle (Vorgabe 200)"},
+        {"pt", "Grenzqualität pt des LTPD-Plans (0 bis 1; Vorgabe 0.04)"},
+        {"pbar", "Prozessmittel pquer, bei dem der mittlere Prüfumfang am kleinsten ist (0 bis 1; Vorgabe 0.01)"},
+        {"aoql", "Grenze des maximalen Durchschlupfs beim AOQL-Plan (0 bis 1; Vorgabe 0.02)"},
     };
     return help;
 }
@@ -72,6 +76,7 @@ struct RunOptions {
     std::string out_dir;
     bool json = false;
     std::string model;  // empty: not given, the lot
+    std::string criterion;  // a design criterion instead of --mode
 };
 
 struct TableOptions {
@@ -127,6 +132,12 @@ int RunCommand(const RunOptions& options, Console& console, StopSignals& signals
     request.model = ModelOption(options.model);
     for (const auto& [name, option] : options.value_options)
         if (option->count() > 0) request.given[name] = options.values.at(name);
+    if (!options.criterion.empty()) {
+        if (const auto refusal = ApplyCriterion(options.criterion, request)) {
+            console.err << *refusal << '\n';
+            return kExitRefused;
+        }
+    }
 
     RunState state;
     state.regional = console.regional;
@@ -229,6 +240,7 @@ int TableCommand(const TableOptions& options, Console& console, StopSignals& sig
     if (model_column) header.push_back("model");
     header.insert(header.end(), std::begin(kDesignColumns), std::end(kDesignColumns));
     header.insert(header.end(), ResultColumns().begin(), ResultColumns().end());
+    if (table.criteria) header.insert(header.end(), CriterionColumns().begin(), CriterionColumns().end());
     WriteRow(console.out, header, dialect.separator);
 
     bool any_bad = false;
@@ -251,8 +263,13 @@ int TableCommand(const TableOptions& options, Console& console, StopSignals& sig
         std::vector<std::string> fields = {PlainInteger(row.line), PlanKindName(row.request.kind)};
         if (model_column) fields.push_back(ModelKey(row.request.model));
         for (const char* name : kDesignColumns) fields.push_back(DesignField(report, name, dialect.decimal_comma));
-        const std::vector<std::string> results = ModelResultFields(row.request, report, dialect.decimal_comma);
+        std::vector<std::string> results = ModelResultFields(row.request, report, dialect.decimal_comma);
+        if (report.criterion) FillCriterionResults(*report.criterion, results, dialect.decimal_comma);
         fields.insert(fields.end(), results.begin(), results.end());
+        if (table.criteria) {
+            const std::vector<std::string> criterion = CriterionFields(row.request, report, dialect.decimal_comma);
+            fields.insert(fields.end(), criterion.begin(), criterion.end());
+        }
         WriteRow(console.out, fields, dialect.separator);
         // Each row as it is done: a reader at the other end of a pipe gets
         // it then, and a full disk is known at once.
@@ -325,9 +342,16 @@ int ParseAndRun(int argc, const char* const* argv, Console& console) {
     run->add_option("--plan", run_options.plan, "Planart")
         ->check(CLI::IsMember({"single", "double"}))
         ->capture_default_str();
-    run->add_option("--mode", run_options.mode, "optimal: Optimaler Plan, values: Einzelwerte, table: Funktionen")
-        ->check(CLI::IsMember({"optimal", "values", "table"}))
-        ->capture_default_str();
+    CLI::Option* mode =
+        run->add_option("--mode", run_options.mode, "optimal: Optimaler Plan, values: Einzelwerte, table: Funktionen")
+            ->check(CLI::IsMember({"optimal", "values", "table"}))
+            ->capture_default_str();
+    run->add_option("--criterion", run_options.criterion,
+                    "Entwurfskriterium statt --mode: ltpd (LTPD-Plan), aoql (AOQL-Plan), fixed-c (Annahmezahl "
+                    "vorgegeben), best-faktor (Doppelplan mit bestem Faktor); --faktor best: bester Faktor 1 bis 5")
+        ->check(CLI::IsMember(CriterionNames()))
+        ->excludes(mode)
+        ->option_text("NAME");
     run->add_option("--print", run_options.print, "Druck: 1 kein, 2 wenig, 3 vollständig")
         ->check(CLI::Validator([](std::string& v) { return OneOf(v, {"1", "2", "3"}); }, ""))
         ->capture_default_str();

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/criteria_cli.h"
 #include "cli/stop_signals.h"
 #include "design/model_names.h"
 #include "design/number_texts.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr const char* kPlanColumn = "plan";
 constexpr const char* kModelColumn = "model";
 constexpr const char* kValueColumns[] = {"palpha", "pbeta", "alpha", "beta", "N", "faktor"};
+// The columns of the design criteria: which one, and the values only they ask.
+constexpr const char* kCriterionColumn = "criterion";
+constexpr const char* kCriterionValueColumns[] = {"pt", "pbar", "aoql", "c"};
 
 struct Record {
     std::int64_t line = 0;
@@ -161,11 +165,14 @@ DesignTable ReadDesignTable(std::istream& in, Model model) {
     for (const std::string& raw : header.fields) {
         const std::string wanted = Lower(Trimmed(raw));
         std::string name;
-        if (wanted == kPlanColumn || wanted == kModelColumn) {
+        if (wanted == kPlanColumn || wanted == kModelColumn || wanted == kCriterionColumn) {
             name = wanted;
             table.model_column = table.model_column || wanted == kModelColumn;
+            if (wanted == kCriterionColumn) table.criteria = true;
         } else {
             for (const char* column : kValueColumns)
+                if (wanted == Lower(column)) name = column;
+            for (const char* column : kCriterionValueColumns)
                 if (wanted == Lower(column)) name = column;
         }
         if (name.empty()) {
@@ -193,9 +200,12 @@ DesignTable ReadDesignTable(std::istream& in, Model model) {
             row.error = PlainInteger(static_cast<std::int64_t>(it->fields.size())) + " Felder, die Kopfzeile hat " +
                         PlainInteger(static_cast<std::int64_t>(names.size()));
         } else {
+            std::string criterion;
             for (std::size_t i = 0; i < names.size() && row.error.empty(); ++i) {
                 const std::string& field = it->fields[i];
-                if (names[i] == kPlanColumn) {
+                if (names[i] == kCriterionColumn) {
+                    criterion = Trimmed(field);
+                } else if (names[i] == kPlanColumn) {
                     if (const auto kind = PlanKindOf(field))
                         row.request.kind = *kind;
                     else
@@ -209,6 +219,9 @@ DesignTable ReadDesignTable(std::istream& in, Model model) {
                     row.request.given[names[i]] = field;
                 }
             }
+            // An empty criterion is the two-point design of "Optimaler Plan".
+            if (row.error.empty() && !criterion.empty())
+                if (const auto refusal = ApplyCriterion(criterion, row.request)) row.error = *refusal;
         }
         table.rows.push_back(std::move(row));
     }
@@ -256,6 +269,7 @@ std::size_t RunDesignTable(const std::vector<DesignRow>& rows, unsigned threads,
             } else {
                 try {
                     state.params = DesignParameters{};
+                    state.criteria = CriterionState{};
                     state.summary = SummaryLines{};
                     report = UnattendedRun(state, row.request);
                 } catch (const std::exception& e) {

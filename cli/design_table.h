@@ -32,6 +32,7 @@ struct DesignTable {
     std::vector<DesignRow> rows;
     TableDialect dialect;
     bool model_column = false;  // the header names a model column
+    bool criteria = false;      // the table has a "criterion" column
 };
 
 // Reads the table. The separator is a semicolon, a tab or a comma, whichever

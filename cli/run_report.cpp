@@ -1,5 +1,6 @@
 #include "cli/run_report.h"
 
+#include "cli/criteria_cli.h"
 #include "cli/number_csv.h"
 #include "design/number_texts.h"
 #include "design/plan_notation.h"
@@ -65,6 +66,8 @@ std::string ModeName(CalcMode mode) {
             return "values";
         case CalcMode::FunctionTables:
             return "table";
+        case CalcMode::Criterion:
+            return "criterion";
         case CalcMode::OptimalPlan:
             break;
     }
@@ -104,6 +107,7 @@ Json ReportJson(const UnattendedRequest& request, const UnattendedReport& report
     Json summary = Json::array();
     for (const std::string& line : report.summary) summary.push_back(line);
     j["summary"] = summary;
+    if (report.criterion) j["criterion"] = CriterionJson(*report.criterion);
     return j;
 }
 

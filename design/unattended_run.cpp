@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "design/criteria_texts.h"
 #include "design/model_run.h"
 
 namespace stp {
@@ -13,6 +14,7 @@ const std::vector<PromptName>& PromptNames() {
         {"n", "Eingabe n="},           {"c", "Eingabe c="},          {"n1", "Eingabe n1="},
         {"n2", "Eingabe n2="},         {"c1", "Eingabe c1="},        {"c2", "Eingabe c2="},
         {"c3", "Eingabe c3="},         {"endwert", "Eingabe Endwert p="}, {"nstuetz", "Eingabe nstuetz="},
+        {"pt", kPromptPt},             {"pbar", kPromptPbar},        {"aoql", kPromptAoql},
     };
     return names;
 }
@@ -82,6 +84,11 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
 
     UnattendedReport report;
     state.last_plan.reset();  // set again exactly when this run has a plan
+    if (request.mode == CalcMode::Criterion) {
+        state.criteria.values.criterion = request.criterion;
+        state.criteria.values.best_faktor = request.best_faktor;
+        state.criteria.outcome.reset();
+    }
     RunOutcome outcome;
     bool ended_by_error = false;
     try {
@@ -106,6 +113,7 @@ UnattendedReport UnattendedRun(RunState& state, const UnattendedRequest& request
     for (int i = 1; i <= SummaryLines::kCount; ++i) report.summary[static_cast<std::size_t>(i - 1)] = state.summary.Get(i);
     if (ended_by_error || EndedEarly(outcome, dialog, report)) return report;
     AddPlan(state, report, request.measures, request.model);
+    if (request.mode == CalcMode::Criterion) report.criterion = state.criteria.outcome;
     return report;
 }
 

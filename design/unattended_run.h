@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/calculation_run.h"
+#include "design/criteria.h"
 #include "design/given_values_dialog.h"
 #include "design/plan_measures.h"
 #include "design/run_state.h"
@@ -43,6 +44,10 @@ struct UnattendedRequest {
     // The binomial and Poisson models run ModelCalculationRun, with a lot
     // only where "N" is given; the report's plan then has N = 0 without one.
     Model model = Model::Hypergeometric;
+    // CalcMode::Criterion: the criterion, and whether double plans of the
+    // LTPD and AOQL plans take the best faktor 1 … 5.
+    Criterion criterion = Criterion::Ltpd;
+    bool best_faktor = false;
 };
 
 enum class UnattendedEnd {
@@ -64,6 +69,7 @@ struct UnattendedReport {
     std::optional<PlanMeasures> measures;
     std::string measures_error;  // why the measures are missing although a plan is there
     std::array<std::string, SummaryLines::kCount> summary;
+    std::optional<CriterionOutcome> criterion;  // of a criterion run that finished
 };
 
 // Runs one calculation on `state` (whose parameters, work tables and summary

@@ -32,6 +32,7 @@ std::vector<std::string> AskedNames(PlanKind kind, CalcMode mode) {
             if (two) return {"palpha", "pbeta", "N", "n1", "n2", "c1", "c2", "c3"};
             return {"palpha", "pbeta", "N", "n", "c"};
         case CalcMode::FunctionTables:
+        case CalcMode::Criterion:
             break;
     }
     if (two) return {"N", "endwert", "nstuetz", "n1", "n2", "c1", "c2", "c3"};
