@@ -9,6 +9,7 @@
 // of N items, with the enclosures of stats/bounds.h where they decide a
 // comparison without the passes over the samples.
 #include <cstdint>
+#include <optional>
 
 #include "stats/aoql.h"
 #include "stats/bounds.h"
@@ -36,16 +37,22 @@ public:
     virtual double ATI(const DoublePlan& plan, double p) = 0;
     virtual double ATIFloor(const SinglePlan& plan, double p) = 0;
     virtual double ATIFloor(const DoublePlan& plan, double p) = 0;
+    // A value that the computed ATI(p) does not fall below for any c3 and
+    // any first sample from plan.n1 on (with the same faktor, c1 and c2):
+    // a double plan accepts at most the lots of the one that accepts
+    // every second sample, after inspecting as many items.
+    virtual double ATIFloorAnyC3(const DoublePlan& plan, double p) = 0;
 
     // The AOQL as the program reports it, with the lot quality of the maximum.
     virtual AoqlResult AOQL(const SinglePlan& plan) = 0;
     virtual AoqlResult AOQL(const DoublePlan& plan) = 0;
-    // Whether the AOQL is at most `limit`, as cheaply as that can be told.
-    // `reached` is a value that the computed AOQL reaches (the AOQL itself
-    // where it was computed).
+    // Whether the AOQL is at most `limit`, as cheaply as that can be told;
+    // where it is not, `reached` is an AOQ above the limit that the AOQL
+    // takes into its maximum.
     struct AoqlDecision {
         bool at_most = false;
         double reached = 0.0;
+        std::int64_t at_defects = 0;  // the nonconforming items of the lot quality where `reached` is
     };
     virtual AoqlDecision AOQLAtMost(const SinglePlan& plan, double limit) = 0;
     virtual AoqlDecision AOQLAtMost(const DoublePlan& plan, double limit) = 0;
@@ -63,6 +70,12 @@ public:
     // the ranges of acceptance number c always hold the largest AOQ over
     // every lot quality (then the AOQL falls as n grows, like every AOQ).
     virtual std::int64_t SingleAoqlRangeReachesFrom(std::int32_t c, std::int64_t D) const = 0;
+    // An enclosure of the AOQ at D nonconforming items as the single plan's
+    // AOQL computes it there; none where D is not certainly in its range.
+    virtual std::optional<Enclosure> SingleAOQInRange(const SinglePlan& plan, std::int64_t D) = 0;
+    // The same for a double plan, whose AOQL is the largest AOQ over the
+    // lot qualities with up to N / 2 nonconforming items.
+    virtual std::optional<Enclosure> DoubleAOQInRange(const DoublePlan& plan, std::int64_t D) = 0;
     virtual bool SingleAoqlRangeHoldsMaximum(std::int32_t c) const = 0;
     // Whether every single plan with c_from ≤ c < n ≤ n_max has a computed
     // AOQL above `limit`, by a bound that holds for all of them; false where
@@ -85,6 +98,7 @@ public:
     double ATI(const DoublePlan& plan, double p) override;
     double ATIFloor(const SinglePlan& plan, double p) override;
     double ATIFloor(const DoublePlan& plan, double p) override;
+    double ATIFloorAnyC3(const DoublePlan& plan, double p) override;
     AoqlResult AOQL(const SinglePlan& plan) override;
     AoqlResult AOQL(const DoublePlan& plan) override;
     AoqlDecision AOQLAtMost(const SinglePlan& plan, double limit) override;
@@ -92,6 +106,8 @@ public:
     long double Margin(const SinglePlan& plan) const override;
     long double Margin(const DoublePlan& plan) const override;
     std::int64_t SingleAoqlRangeReachesFrom(std::int32_t c, std::int64_t D) const override;
+    std::optional<Enclosure> SingleAOQInRange(const SinglePlan& plan, std::int64_t D) override;
+    std::optional<Enclosure> DoubleAOQInRange(const DoublePlan& plan, std::int64_t D) override;
     bool SingleAoqlRangeHoldsMaximum(std::int32_t c) const override;
     bool SingleAoqlAboveFrom(std::int32_t c_from, std::int64_t n_max, double limit) const override;
 

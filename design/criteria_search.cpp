@@ -80,12 +80,18 @@ SizeFound SmallestMeeting(std::int32_t lo, std::int32_t hi, std::int32_t start,
         }
         return it->second;
     };
-    // A meeting size: from `start` upwards in steps of 1, 2, 4, …
+    // A meeting size: from `start` upwards in steps of 1, 2, 4, …, or where
+    // the start meets, the sizes below it in such steps down to a failing one.
     std::optional<std::int32_t> meet;
     std::int32_t failed = lo - 1;  // the largest size known to fail below `meet`
     const std::int32_t s = std::clamp(start, lo, hi);
     if (at(s).meets) {
         meet = s;
+        for (std::int64_t step = 1; *meet > lo; step *= 2) {
+            const auto next = static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(s) - step, lo));
+            if (!at(next).meets) break;
+            meet = next;
+        }
     } else {
         failed = s;
         for (std::int64_t step = 1; failed < hi; step *= 2) {
@@ -184,7 +190,8 @@ public:
             if (lo > useful) break;  // every plan left needs a sample above the best ATI
             if (!Ltpd() && model_.SingleAoqlAboveFrom(c, useful, limit_.aoql)) break;
             if (c % 16 == 0) progress_.Status(Status(c, lo));
-            const SizeFound found = detail::SmallestMeeting(lo, useful, std::max(lo, hint), [&](std::int32_t n) {
+            const std::int32_t hi = WithinBestAti(c, lo, useful);
+            const SizeFound found = detail::SmallestMeeting(lo, hi, std::clamp(hint, lo, std::max(lo, hi)), [&](std::int32_t n) {
                 progress_.Checkpoint();
                 return Probe({n, c});
             });
@@ -206,22 +213,82 @@ private:
 
     SizeProbe Probe(const SinglePlan& plan) {
         if (Ltpd()) return OCProbe(model_, plan, limit_.pt, limit_.beta, TransferMargin(plan.n));
-        // The AOQL with the lot quality of its maximum: an AOQ clearly above
-        // the limit there settles every smaller size whose range reaches it.
+        // An AOQ clearly above the limit at D nonconforming items settles
+        // every smaller size whose range reaches D: first at the lot quality
+        // where the AOQ peaks for large lots and, for a larger block of
+        // sizes, above it; then from the whole walk.
+        if (const std::optional<std::int64_t> D = AoqAboveAt(plan)) return Failing(plan, *D);
+        const CriterionModel::AoqlDecision d = model_.AOQLAtMost(plan, limit_.aoql);
+        if (d.at_most) return {true, 0, false};
+        if (ClearlyAbove(d.reached, limit_.aoql, model_.Margin(plan))) return Failing(plan, d.at_defects);
         const AoqlResult walk = model_.AOQL(plan);
+        if (!ClearlyAbove(walk.value, limit_.aoql, model_.Margin(plan))) return {false, plan.n, false};
+        return Failing(plan, DefectCount(N_, walk.p));
+    }
+
+    SizeProbe Failing(const SinglePlan& plan, std::int64_t D) const {
         SizeProbe probe;
-        probe.meets = walk.value <= limit_.aoql;
-        probe.fails_from = plan.n;
-        if (!probe.meets && ClearlyAbove(walk.value, limit_.aoql, model_.Margin(plan))) {
-            if (model_.SingleAoqlRangeHoldsMaximum(plan.c)) {
-                probe.fails_from = 0;
-            } else {
-                const std::int64_t D = DefectCount(N_, walk.p);
-                probe.fails_from = static_cast<std::int32_t>(
-                    std::clamp<std::int64_t>(model_.SingleAoqlRangeReachesFrom(plan.c, D), 0, plan.n));
-            }
-        }
+        probe.fails_from = model_.SingleAoqlRangeHoldsMaximum(plan.c)
+                               ? 0
+                               : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                     model_.SingleAoqlRangeReachesFrom(plan.c, D), 0, plan.n));
         return probe;
+    }
+
+    // A lot quality in the plan's AOQL range where its AOQ lies clearly
+    // above the limit, tried from the peak of the AOQ of a Poisson count
+    // with the acceptance number c upwards.
+    std::optional<std::int64_t> AoqAboveAt(const SinglePlan& plan) {
+        const auto clearly_above = [&](std::int64_t D) {
+            const std::optional<Enclosure> e = model_.SingleAOQInRange(plan, D);
+            return e && ClearlyAbove(e->low, limit_.aoql, model_.Margin(plan));
+        };
+        std::int64_t D = static_cast<std::int64_t>(PeakMean(plan.c) * N_ / (static_cast<LD>(plan.n) + 1));
+        if (!clearly_above(D)) return std::nullopt;
+        for (int i = 0; i < 4; ++i) {
+            const std::int64_t further = D + D / 2;
+            if (!clearly_above(further)) break;
+            D = further;
+        }
+        return D;
+    }
+
+    // λ where λ·P(Y ≤ c) peaks for a Poisson count Y of mean λ: where
+    // P(Y ≤ c) / P(Y = c) = Σ c! / (k!·λ^(c−k)), which falls as λ grows,
+    // equals λ; it lies in (0, c + 1].
+    LD PeakMean(std::int32_t c) {
+        if (c == peak_c_) return peak_;
+        LD low = 0.0L, high = static_cast<LD>(c) + 1.0L;
+        for (int i = 0; i < 64; ++i) {
+            const LD mid = (low + high) / 2;
+            LD term = 1.0L, ratio = 1.0L;
+            for (std::int32_t k = c; k >= 1 && term > 1e-20L * ratio; --k) {
+                term *= static_cast<LD>(k) / mid;
+                ratio += term;
+            }
+            (ratio > mid ? low : high) = mid;
+        }
+        peak_c_ = c;
+        peak_ = (low + high) / 2;
+        return peak_;
+    }
+
+    // The largest size of lo … hi whose plan may still reach the best ATI:
+    // below the first size whose ATI, which grows with n, lies certainly
+    // above the best one by the rounding of two computed values.
+    std::int32_t WithinBestAti(std::int32_t c, std::int32_t lo, std::int32_t hi) {
+        if (!best_ || lo > hi) return hi;
+        const auto beyond = [&](std::int32_t n) {
+            const LD slack = 2.0L * N_ * TransferMargin(n) + static_cast<LD>(N_) * 0x1p-48L;
+            return static_cast<LD>(model_.ATIFloor(SinglePlan{n, c}, limit_.pbar)) > best_ati_ + slack;
+        };
+        if (!beyond(hi)) return hi;
+        std::int32_t within = lo - 1, above = hi;  // a size beyond the best ATI
+        while (above - within > 1) {
+            const std::int32_t mid = within + (above - within) / 2;
+            (beyond(mid) ? above : within) = mid;
+        }
+        return above - 1;
     }
 
     // The smallest size of its acceptance number is its best plan: the ATI
@@ -241,6 +308,8 @@ private:
     const std::int32_t N_;
     std::optional<SinglePlan> best_;
     double best_ati_ = kNoBest;
+    std::int32_t peak_c_ = -1;
+    LD peak_ = 1.0L;
 };
 
 }  // namespace
@@ -319,6 +388,10 @@ public:
             const std::int32_t c3_last = (faktor + 1) * c2 + faktor - 1;
             now.assign(static_cast<std::size_t>(c3_last - c2 + 1), {});
             bool c2_stops = false;
+            // The c1 whose plans lie above the best ATI for every c3 from
+            // the current one on (ATIFloorAnyC3 at the smallest first sample
+            // that they can have).
+            std::vector<char> beyond_best(static_cast<std::size_t>(c2), 0);
             for (std::int32_t c3 = c2; c3 <= c3_last && !c2_stops; ++c3) {
                 const std::int32_t c1_last = std::max(0, std::min(c2 - 1, (c3 - 1) / (faktor + 1)));
                 std::vector<std::int32_t>& row = now[static_cast<std::size_t>(c3 - c2)];
@@ -334,7 +407,9 @@ public:
                     if (c3 == c2 && c1 == 0) progress.At(static_cast<double>(lo) / (static_cast<double>(useful) + 1.0));
                     SizeFound found;
                     found.clear_below = lo;
-                    if (lo <= useful) {
+                    // c1 = 0 is always searched: its sizes end the walks over c3 and c2.
+                    const bool passed_over = c1 > 0 && beyond_best[static_cast<std::size_t>(c1)];
+                    if (lo <= useful && !passed_over) {
                         if ((++examined_ & 255) == 1)
                             progress.Status(std::string(Ltpd() ? "LTPD-Plan" : "AOQL-Plan") + ": Faktor " +
                                             PlainInteger(faktor) + ", c1 = " + PlainInteger(c1) + ", c2 = " +
@@ -346,6 +421,12 @@ public:
                     }
                     row[static_cast<std::size_t>(c1)] = std::max(found.clear_below, 1);
                     if (found.size) Consider(PlanOf(*found.size, faktor, c1, c2, c3));
+                    if (!passed_over && best_ && lo <= useful) {
+                        const std::int32_t smallest = found.size ? *found.size : found.clear_below;
+                        if (smallest <= last &&
+                            model_.ATIFloorAnyC3(PlanOf(smallest, faktor, c1, c2, c3), limit_.pbar) > best_ati_)
+                            beyond_best[static_cast<std::size_t>(c1)] = 1;
+                    }
                     if (found.clear_below > useful) {
                         // Every looser combination needs a larger sample.
                         if (c1 == 0 && c3 == c2) return;
@@ -353,6 +434,9 @@ public:
                         break;
                     }
                 }
+                // Nothing of this c2 can beat the best plan any more.
+                if (c1_last == c2 - 1 && std::all_of(beyond_best.begin(), beyond_best.end(), [](char b) { return b; }))
+                    c2_stops = true;
             }
             before.swap(now);
         }
@@ -378,18 +462,29 @@ private:
     SizeProbe Probe(const DoublePlan& plan) {
         const long double transfer = TransferMargin(static_cast<std::int64_t>(plan.n1) + plan.n2);
         if (Ltpd()) return OCProbe(model_, plan, limit_.pt, limit_.beta, transfer);
-        CriterionModel::AoqlDecision d = model_.AOQLAtMost(plan, limit_.aoql);
-        if (!d.at_most && !ClearlyAbove(d.reached, limit_.aoql, transfer))
-            d = {false, model_.AOQL(plan).value};
-        SizeProbe probe;
-        probe.meets = d.at_most;
-        probe.clear = !d.at_most && ClearlyAbove(d.reached, limit_.aoql, transfer);
-        probe.fails_from = probe.clear ? 0 : std::numeric_limits<std::int32_t>::max();
-        return probe;
+        // An AOQ clearly above the limit anywhere fails the plan clearly:
+        // first where the last AOQL walk found the peak, moved by the ratio
+        // of the samples, then from the whole walk.
+        constexpr SizeProbe kClearFailure{false, 0, true};
+        if (peak_items_ > 0) {
+            const std::int64_t D = std::clamp<std::int64_t>(peak_items_ / plan.n1, 1, N_ / 2);
+            const std::optional<Enclosure> e = model_.DoubleAOQInRange(plan, D);
+            if (e && ClearlyAbove(e->low, limit_.aoql, transfer)) return kClearFailure;
+        }
+        const CriterionModel::AoqlDecision d = model_.AOQLAtMost(plan, limit_.aoql);
+        if (d.at_most) return {true, 0, false};
+        peak_items_ = d.at_defects * plan.n1;
+        if (ClearlyAbove(d.reached, limit_.aoql, transfer)) return kClearFailure;
+        const AoqlResult walk = model_.AOQL(plan);
+        if (walk.p > 0.0) peak_items_ = static_cast<std::int64_t>(DefectCount(N_, walk.p)) * plan.n1;
+        if (ClearlyAbove(walk.value, limit_.aoql, transfer)) return kClearFailure;
+        return {false, std::numeric_limits<std::int32_t>::max(), false};
     }
 
     void Consider(const DoublePlan& plan) {
-        if (best_ && model_.ATIFloor(plan, limit_.pbar) > best_ati_) return;
+        if (best_ && (model_.ATIFloorAnyC3(plan, limit_.pbar) > best_ati_ ||
+                      model_.ATIFloor(plan, limit_.pbar) > best_ati_))
+            return;
         const double ati = model_.ATI(plan, limit_.pbar);
         if (!best_ || Beats(ati, plan.n1, best_ati_, best_->n1)) {
             best_ = plan;
@@ -407,6 +502,9 @@ private:
     std::int32_t best_faktor_ = 1;
     double best_ati_ = kNoBest;
     std::uint32_t examined_ = 0;
+    // Where the AOQ of the last plan walked peaks: its nonconforming items
+    // times its first sample size.
+    std::int64_t peak_items_ = 0;
 };
 
 }  // namespace
