@@ -201,3 +201,40 @@ TEST_F(CriterionRunTest, AbbrechenEndsTheSearchAndClosesTheFile) {
 
 }  // namespace
 }  // namespace stp::testing
+
+namespace stp::testing {
+namespace {
+
+// Every value a criterion asks is explained below its field, with the
+// regional decimal separator in its numbers, and the values that only the
+// criteria ask are explained in their own words.
+TEST(CriterionPromptHelpTest, EveryValueIsExplained) {
+    const std::vector<std::pair<Criterion, std::vector<std::string>>> asked = {
+        {Criterion::Ltpd, {"Eingabe N=", "Eingabe pt=", "Eingabe beta=", "Eingabe pquer=", "Eingabe Faktor="}},
+        {Criterion::Aoql, {"Eingabe N=", "Eingabe AOQL=", "Eingabe pquer=", "Eingabe Faktor="}},
+        {Criterion::FixedC,
+         {"Eingabe N=", "Eingabe pbeta=", "Eingabe beta=", "Eingabe c=", "Eingabe palpha=", "Eingabe alpha="}},
+        {Criterion::BestFaktor, {"Eingabe N=", "Eingabe palpha=", "Eingabe pbeta=", "Eingabe alpha=", "Eingabe beta="}},
+    };
+    for (const auto& [criterion, titles] : asked)
+        for (const std::string& title : titles) {
+            SCOPED_TRACE(CriterionName(criterion) + " " + title);
+            const std::string help = CriterionPromptHelp(criterion, title, ",");
+            EXPECT_FALSE(help.empty());
+            EXPECT_EQ(help.find("0.0"), std::string::npos) << help;  // no point as the separator
+        }
+    EXPECT_NE(CriterionPromptHelp(Criterion::Ltpd, kPromptPt, ",").find("4 % = 0,04"), std::string::npos);
+    EXPECT_NE(CriterionPromptHelp(Criterion::Aoql, kPromptPbar, ",").find("kleiner als AOQL"), std::string::npos);
+    EXPECT_NE(CriterionPromptHelp(Criterion::Ltpd, kPromptPbar, ",").find("kleiner als pt"), std::string::npos);
+    // beta of the LTPD plan belongs to pt, not to pbeta.
+    EXPECT_NE(CriterionPromptHelp(Criterion::Ltpd, "Eingabe beta=", ",").find("Anteil pt"), std::string::npos);
+    EXPECT_NE(CriterionPromptHelp(Criterion::FixedC, "Eingabe c=", ",").find("Null-Fehler-Plan"), std::string::npos);
+    for (Criterion c : {Criterion::Ltpd, Criterion::Aoql, Criterion::FixedC, Criterion::BestFaktor}) {
+        EXPECT_FALSE(CriterionTitle(c).empty());
+        EXPECT_FALSE(CriterionDescription(c).empty());
+        EXPECT_EQ(CriterionOfName(CriterionName(c)), c);
+    }
+}
+
+}  // namespace
+}  // namespace stp::testing
