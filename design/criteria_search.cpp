@@ -7,6 +7,7 @@
 
 #include "design/double_search.h"
 #include "design/number_texts.h"
+#include "design/unmeetable_points.h"
 #include "stats/double_plan.h"
 #include "stats/kernel.h"
 
@@ -530,6 +531,9 @@ double AverageSampleNumber(Workspace& ws, std::int32_t N, const DoublePlan& plan
 FaktorPlans BestFaktorPlans(Workspace& ws, std::int32_t N, double palpha, double pbeta, double alpha, double beta,
                             std::int32_t faktor_from, std::int32_t faktor_to, const SearchProgress& progress) {
     FaktorPlans out;
+    // Points that no double plan can meet: the searches would walk every
+    // plan of the lot in vain.
+    const bool meetable = !UnmeetablePoints(PlanKind::Double, N, {palpha, pbeta, alpha, beta}, ".");
     const double parts = faktor_to - faktor_from + 1;
     for (std::int32_t f = faktor_from; f <= faktor_to; ++f) {
         const double i = f - faktor_from;
@@ -537,7 +541,8 @@ FaktorPlans BestFaktorPlans(Workspace& ws, std::int32_t N, double palpha, double
         part.Status("Doppelplan mit Faktor " + PlainInteger(f));
         part.At(0.0);
         // The double plan search as "Optimaler Plan" runs it, without its trace.
-        const DoubleSearchResult found = WalkDoublePlans(ws, {N, f, palpha, pbeta, alpha, beta}, {});
+        DoubleSearchResult found;
+        if (meetable) found = WalkDoublePlans(ws, {N, f, palpha, pbeta, alpha, beta}, {});
         FaktorPlan row;
         row.faktor = f;
         if (found.found) {
