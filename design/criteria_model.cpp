@@ -220,8 +220,11 @@ CriterionModel::AoqlDecision HypergeometricModel::AOQLAtMost(const SinglePlan& p
 
 CriterionModel::AoqlDecision HypergeometricModel::AOQLAtMost(const DoublePlan& plan, double limit) {
     if (!DoublePlanEvaluable(N_, plan)) return {0.0 <= limit, 0.0, 0};  // the AOQL of an invalid plan is 0
+    // Formed once for the plan, the enclosures cost O(c1 + c3) per lot
+    // quality: a decision evaluates many of them, so they pay for small
+    // plans too.
     std::optional<DoubleAOQEnclosures> enclosures;
-    if (WorthEnclosing(plan)) enclosures.emplace(N_, plan);
+    enclosures.emplace(N_, plan);
     const auto enclose = [&](std::int64_t D) -> std::optional<PointAoq> {
         if (!enclosures) return std::nullopt;
         const AOQEnclosure e = enclosures->At(static_cast<std::int32_t>(D));

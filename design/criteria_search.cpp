@@ -191,7 +191,10 @@ public:
             if (lo > useful) break;  // every plan left needs a sample above the best ATI
             if (!Ltpd() && model_.SingleAoqlAboveFrom(c, useful, limit_.aoql)) break;
             if (c % 16 == 0) progress_.Status(Status(c, lo));
-            const std::int32_t hi = WithinBestAti(c, lo, useful);
+            // The LTPD plan's sizes that fail for this c fail for every larger
+            // one, which ends the walk; the AOQL plan's walk ends by its bound,
+            // and sizes beyond the best ATI need no costly AOQL at all.
+            const std::int32_t hi = Ltpd() ? useful : WithinBestAti(c, lo, useful);
             const SizeFound found = detail::SmallestMeeting(lo, hi, std::clamp(hint, lo, std::max(lo, hi)), [&](std::int32_t n) {
                 progress_.Checkpoint();
                 return Probe({n, c});
