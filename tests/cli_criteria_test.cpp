@@ -83,15 +83,15 @@ TEST_F(CriterionCommandTest, BadValuesNeverStartARun) {
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{"run", "--criterion", "ltpd", "--pt", "1.5"}, 1, "Eingabe pt= 1.5: Wert muss zwischen 0 und 1 liegen"},
+        {{"run", "--criterion", "ltpd", "--pt", "1.5"}, 1, "Eingabe pt= \"1.5\": Wert muss zwischen 0 und 1 liegen"},
         {{"run", "--criterion", "ltpd", "--pt", "0.04", "--pbar", "0.04"}, 1, "Parameter pquer und/oder pt falsch!"},
-        {{"run", "--criterion", "aoql", "--aoql", "x"}, 1, "Eingabe AOQL= x: keine Zahl"},
+        {{"run", "--criterion", "aoql", "--aoql", "x"}, 1, "Eingabe AOQL= \"x\": keine Zahl"},
         {{"run", "--criterion", "fixed-c", "--N", "100", "--c", "99"}, 1,
-         "Eingabe c= 99: Wert muss zwischen 0 und 98 liegen"},
+         "Eingabe c= \"99\": Wert muss zwischen 0 und 98 liegen"},
         {{"run", "--criterion", "fixed-c", "--plan", "double", "--faktor", "best"}, 1,
          "Faktor \"best\" nur für die Kriterien ltpd und aoql"},
         {{"run", "--criterion", "ltpd", "--plan", "double", "--faktor", "11"}, 1,
-         "Eingabe Faktor= 11: Wert muss zwischen 1 und 10 liegen"},
+         "Eingabe Faktor= \"11\": Wert muss zwischen 1 und 10 liegen"},
         {{"run", "--criterion", "maximal"}, 64, ""},
         {{"run", "--criterion", "ltpd", "--mode", "values"}, 64, ""},
     };
