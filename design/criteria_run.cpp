@@ -16,13 +16,8 @@ namespace stp {
 
 namespace {
 
-constexpr const char* kPromptPalpha = "Eingabe palpha=";
-constexpr const char* kPromptPbeta = "Eingabe pbeta=";
-constexpr const char* kPromptAlpha = "Eingabe alpha=";
-constexpr const char* kPromptBeta = "Eingabe beta=";
 constexpr const char* kPromptC = "Eingabe c=";
 constexpr const char* kPromptFaktor = "Eingabe Faktor=";
-constexpr const char* kBadPoints = "Parameter palpha und/oder pbeta falsch!";
 constexpr const char* kAtiAtPbar = "mittlerer Prüfumfang bei pquer-->";
 constexpr const char* kNoFaktorPlan = "kein Plan";
 

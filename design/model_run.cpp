@@ -351,6 +351,8 @@ RunOutcome Calculate(ModelContext& ctx, CalcMode mode) {
             return ctx.kind == PlanKind::Double ? DoubleValues(ctx) : SingleValues(ctx);
         case CalcMode::FunctionTables:
             return FunctionTable(ctx);
+        case CalcMode::Criterion:
+            break;  // the design criteria run in the lot's model (design/criteria_run.h)
     }
     return RunOutcome::Finished();
 }

@@ -92,6 +92,7 @@ TEST_F(CriterionCommandTest, BadValuesNeverStartARun) {
          "Faktor \"best\" nur für die Kriterien ltpd und aoql"},
         {{"run", "--criterion", "ltpd", "--plan", "double", "--faktor", "11"}, 1,
          "Eingabe Faktor= \"11\": Wert muss zwischen 1 und 10 liegen"},
+        {{"run", "--criterion", "ltpd", "--model", "binomial"}, 1, "Die Entwurfskriterien rechnen im Modell hypergeometric"},
         {{"run", "--criterion", "maximal"}, 64, ""},
         {{"run", "--criterion", "ltpd", "--mode", "values"}, 64, ""},
     };
